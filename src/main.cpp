@@ -1,0 +1,33 @@
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "tris.h"
+#include "utils.h"
+
+namespace {
+
+// The listing is the program's only product: if it could not be written
+// (a full disk, a closed descriptor), say so and fail instead of exiting 0.
+int reportOutputFailure() {
+  const bool flushed = std::fflush(stdout) == 0;
+  const int flushError = errno;
+  if (flushed && std::ferror(stdout) == 0) {
+    return 0;
+  }
+  std::fprintf(stderr, "tri-demo: write error: %s\n",
+               std::strerror(flushError));
+  return 1;
+}
+
+}  // namespace
+
+int main() {
+  std::int32_t T1[5] = {3, 2, 5, 1, 4};
+  affichertab(T1, 5);
+  std::putchar('\n');
+  triInsertion(T1, 5);
+  affichertab(T1, 5);
+  return reportOutputFailure();
+}

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "capture_stdout.h"
+#include "tris.h"
+
+namespace {
+
+using Table = std::vector<std::int32_t>;
+
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+
+void sortWhole(Table& table) {
+  triInsertion(table.data(), static_cast<std::int32_t>(table.size()));
+}
+
+Table sortedCopy(Table table) {
+  std::sort(table.begin(), table.end());
+  return table;
+}
+
+struct SortCase {
+  const char* name;
+  Table input;
+  Table expected;
+};
+
+class InsertionSortCaseTest : public ::testing::TestWithParam<SortCase> {};
+
+TEST_P(InsertionSortCaseTest, SortsAscending) {
+  Table table = GetParam().input;
+  sortWhole(table);
+  EXPECT_EQ(table, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, InsertionSortCaseTest,
+    ::testing::Values(
+        SortCase{"Empty", {}, {}}, SortCase{"OneElement", {42}, {42}},
+        SortCase{"DemoTable", {3, 2, 5, 1, 4}, {1, 2, 3, 4, 5}},
+        SortCase{"Ascending", {-2, 0, 1, 5, 9}, {-2, 0, 1, 5, 9}},
+        SortCase{"Descending", {9, 5, 1, 0, -2}, {-2, 0, 1, 5, 9}},
+        SortCase{"Duplicates", {2, 1, 2, 1, 2, 0}, {0, 1, 1, 2, 2, 2}},
+        SortCase{"AllEqual", {7, 7, 7, 7}, {7, 7, 7, 7}},
+        SortCase{"Extremes",
+                 {kMax, 0, kMin, -1, kMax, kMin},
+                 {kMin, kMin, -1, 0, kMax, kMax}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every arrangement of a few small multisets, duplicates included.
+TEST(InsertionSortTest, SortsEveryPermutationOfSmallTables) {
+  const Table multisets[] = {{1, 2, 3, 4, 5, 6, 7},
+                             {1, 1, 2, 3, 3},
+                             {0, 0, 0, 1},
+                             {-1, -1, 2, 2, 5, 5}};
+  for (const Table& multiset : multisets) {
+    Table permutation = sortedCopy(multiset);
+    do {
+      Table table = permutation;
+      sortWhole(table);
+      ASSERT_EQ(table, sortedCopy(multiset))
+          << "from a permutation of " << ::testing::PrintToString(permutation);
+    } while (std::next_permutation(permutation.begin(), permutation.end()));
+  }
+}
+
+// Random tables of many lengths, sorted as a prefix of a larger buffer: the
+// prefix must match std::sort and what lies beyond it must stay as it was.
+TEST(InsertionSortTest, MatchesStdSortAndStaysWithinTheCount) {
+  std::mt19937 random(20261222);
+  std::uniform_int_distribution<std::int32_t> fullRange(kMin, kMax);
+  std::uniform_int_distribution<std::int32_t> fewValues(-3, 3);
+  for (std::int32_t length = 0; length <= 300; length += 7) {
+    for (auto* values : {&fullRange, &fewValues}) {
+      Table buffer(static_cast<std::size_t>(length) + 8);
+      std::generate(buffer.begin(), buffer.end(),
+                    [&] { return (*values)(random); });
+      const Table before = buffer;
+
+      triInsertion(buffer.data(), length);
+
+      Table expected = before;
+      std::sort(expected.begin(), expected.begin() + length);
+      ASSERT_EQ(buffer, expected) << "length " << length;
+    }
+  }
+}
+
+TEST(InsertionSortTest, WritesNothing) {
+  Table table = {5, 4, 3, 2, 1};
+  const std::string out = captureStdout([&] { sortWhole(table); });
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(table, (Table{1, 2, 3, 4, 5}));
+}
+
+class InsertionSortNoWorkTest : public ::testing::TestWithParam<std::int32_t> {
+};
+
+TEST_P(InsertionSortNoWorkTest, LeavesTheTableUnreadAndUnchanged) {
+  Table table = {2, 1};
+  triInsertion(table.data(), GetParam());
+  EXPECT_EQ(table, (Table{2, 1}));
+  // Reading or writing a null table would crash here.
+  triInsertion(nullptr, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(CountsOfOneOrLess, InsertionSortNoWorkTest,
+                         ::testing::Values(1, 0, -1, kMin));
+
+}  // namespace

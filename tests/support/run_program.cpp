@@ -1,0 +1,124 @@
+#include "run_program.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace {
+
+void require(bool ok, const char* what) {
+  if (!ok) {
+    throw std::runtime_error(what);
+  }
+}
+
+int makeTempFile() {
+  char path[] = "/tmp/run-program-XXXXXX";
+  const int fd = ::mkostemp(path, O_CLOEXEC);
+  require(fd >= 0, "cannot create a temporary file");
+  ::unlink(path);
+  return fd;
+}
+
+std::string readAll(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    require(got >= 0, "cannot read child output");
+    if (got == 0) {
+      return text;
+    }
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+std::string rewindAndRead(int fd) {
+  require(::lseek(fd, 0, SEEK_SET) == 0, "cannot rewind child output");
+  return readAll(fd);
+}
+
+// Descriptors the child's standard output is wired to: `childEnd` goes to
+// descriptor 1 in the child; `parentEnd` is read by the parent.
+struct StdoutWiring {
+  int childEnd = -1;
+  int parentEnd = -1;
+};
+
+StdoutWiring wireStdout(StdoutSink sink) {
+  StdoutWiring wiring;
+  if (sink == StdoutSink::kFile) {
+    wiring.childEnd = makeTempFile();
+    wiring.parentEnd = ::dup(wiring.childEnd);
+  } else if (sink == StdoutSink::kPipe) {
+    int ends[2];
+    require(::pipe2(ends, O_CLOEXEC) == 0, "cannot create a pipe");
+    wiring.parentEnd = ends[0];
+    wiring.childEnd = ends[1];
+  } else {
+    wiring.childEnd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    require(wiring.childEnd >= 0, "cannot open /dev/full");
+  }
+  return wiring;
+}
+
+pid_t spawn(const std::string& path, const std::vector<std::string>& args,
+            int stdoutFd, int stderrFd) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null",
+                                   O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, stderrFd, STDERR_FILENO);
+
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(path.c_str()));
+  for (const std::string& arg : args) {
+    argv.push_back(const_cast<char*>(arg.c_str()));
+  }
+  argv.push_back(nullptr);
+  char* noEnvironment[] = {nullptr};
+
+  pid_t pid = -1;
+  const int failed = ::posix_spawn(&pid, path.c_str(), &actions, nullptr,
+                                   argv.data(), noEnvironment);
+  posix_spawn_file_actions_destroy(&actions);
+  require(failed == 0, "cannot start the program");
+  return pid;
+}
+
+int waitForExit(pid_t pid) {
+  int status = 0;
+  require(::waitpid(pid, &status, 0) == pid, "cannot wait for the program");
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+ProgramResult runProgram(const std::string& path,
+                         const std::vector<std::string>& args,
+                         StdoutSink sink) {
+  const StdoutWiring out = wireStdout(sink);
+  const int err = makeTempFile();
+  const pid_t pid = spawn(path, args, out.childEnd, err);
+  ::close(out.childEnd);
+
+  ProgramResult result;
+  if (sink == StdoutSink::kPipe) {
+    result.stdoutText = readAll(out.parentEnd);
+  }
+  result.exitStatus = waitForExit(pid);
+  if (sink == StdoutSink::kFile) {
+    result.stdoutText = rewindAndRead(out.parentEnd);
+  }
+  result.stderrText = rewindAndRead(err);
+  if (out.parentEnd >= 0) {
+    ::close(out.parentEnd);
+  }
+  ::close(err);
+  return result;
+}
