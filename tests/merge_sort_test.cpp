@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "capture_stdout.h"
+#include "table_shapes.h"
+#include "trace_counts.h"
+#include "tris.h"
+
+namespace {
+
+using Table = std::vector<std::int64_t>;
+
+Table sortedCopy(Table table) {
+  std::sort(table.begin(), table.end());
+  return table;
+}
+
+class MergeSortShapeTest : public ::testing::TestWithParam<Shape> {
+ protected:
+  // Sorts a table of `length` elements of this shape and checks it against
+  // std::sort; the trace is kept off the test's own output.
+  void checkSort(std::size_t length) {
+    Table table = makeTable(GetParam(), length, random_);
+    const Table expected = sortedCopy(table);
+    const std::string trace =
+        capture_.run([&] { triFusion(table.data(), table.size()); });
+    ASSERT_EQ(table, expected) << "length " << length;
+    ASSERT_EQ(countTraceLines(trace), expectedWholeSortCounts(length));
+  }
+
+  std::mt19937_64 random_{20261222};
+  StdoutCapture capture_;
+};
+
+TEST_P(MergeSortShapeTest, MatchesStdSortAtManyLengths) {
+  for (std::size_t length :
+       {0,  1,  2,  3,  4,   5,   7,   8,   9,    15,   16,  17,
+        31, 32, 33, 63, 100, 127, 128, 129, 1000, 1023, 4097}) {
+    checkSort(length);
+  }
+}
+
+TEST_P(MergeSortShapeTest, MatchesStdSortOnALargeTable) { checkSort(100000); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, MergeSortShapeTest,
+    ::testing::Values(Shape::kRandomFullRange, Shape::kFewDistinct,
+                      Shape::kAscending, Shape::kDescending, Shape::kAllEqual,
+                      Shape::kPipeOrgan, Shape::kSaw, Shape::kExtremesAndWide),
+    [](const auto& info) { return std::string(shapeName(info.param)); });
+
+// Every range of a table of 40: the range is sorted, the rest untouched.
+TEST(SubRangeSortTest, SortsTheRangeAloneAndLeavesTheRestAsItWas) {
+  std::mt19937_64 random(3);
+  StdoutCapture capture;
+  const Table original = makeTable(Shape::kFewDistinct, 40, random);
+  for (std::size_t first = 0; first <= original.size(); ++first) {
+    for (std::size_t size = first; size <= original.size(); ++size) {
+      Table table = original;
+      const std::string trace =
+          capture.run([&] { sousTriFusion(table.data(), first, size); });
+      Table expected = original;
+      std::sort(expected.begin() + static_cast<std::ptrdiff_t>(first),
+                expected.begin() + static_cast<std::ptrdiff_t>(size));
+      ASSERT_EQ(table, expected) << "[" << first << ", " << size << ")";
+      ASSERT_EQ(countTraceLines(trace), expectedRangeCounts(size - first));
+    }
+  }
+}
+
+struct MergeCase {
+  const char* name;
+  Table table;
+  std::size_t first;
+  std::size_t middle;
+  std::size_t size;
+  Table expected;
+};
+
+class MergeTest : public ::testing::TestWithParam<MergeCase> {};
+
+TEST_P(MergeTest, MergesTwoAscendingRunsAndWritesTwoLines) {
+  const MergeCase& c = GetParam();
+  Table table = c.table;
+  const std::string trace =
+      captureStdout([&] { fusion(table.data(), c.first, c.middle, c.size); });
+  EXPECT_EQ(table, c.expected);
+  EXPECT_EQ(trace, "Malloc\nCopySousTable\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, MergeTest,
+    ::testing::Values(
+        MergeCase{"EqualValuesAcrossRuns",
+                  {1, 3, 3, 5, 3, 3, 4},
+                  0,
+                  4,
+                  7,
+                  {1, 3, 3, 3, 3, 4, 5}},
+        MergeCase{"AllEqual", {2, 2, 2, 2, 2}, 0, 2, 5, {2, 2, 2, 2, 2}},
+        MergeCase{"RightAllSmaller", {7, 8, 9, 1, 2}, 0, 3, 5, {1, 2, 7, 8, 9}},
+        MergeCase{"LeftAllSmaller", {1, 2, 7, 8, 9}, 0, 2, 5, {1, 2, 7, 8, 9}},
+        MergeCase{"Interleaved",
+                  {1, 4, 6, 2, 3, 5, 7},
+                  0,
+                  3,
+                  7,
+                  {1, 2, 3, 4, 5, 6, 7}},
+        MergeCase{"InnerRangeOnly",
+                  {9, 9, 5, 6, 1, 2, 0, 0},
+                  2,
+                  4,
+                  6,
+                  {9, 9, 1, 2, 5, 6, 0, 0}},
+        MergeCase{"EmptyRightRun", {3, 1, 2}, 1, 3, 3, {3, 1, 2}},
+        MergeCase{"EmptyLeftRun", {3, 1, 2}, 1, 1, 3, {3, 1, 2}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CopySousTableTest, CopiesTheRunThatStartsAtTheOffset) {
+  const Table source = {10, 11, 12, 13, 14, 15};
+  Table destination(5, -1);
+  copySousTable(source.data(), destination.data(), 2, 3);
+  EXPECT_EQ(destination, (Table{12, 13, 14, -1, -1}));
+  EXPECT_EQ(source, (Table{10, 11, 12, 13, 14, 15}));
+}
+
+TEST(CopySousTableTest, SizeZeroCopiesNothing) {
+  const Table source = {10, 11, 12};
+  Table destination(3, -1);
+  copySousTable(source.data(), destination.data(), 1, 0);
+  EXPECT_EQ(destination, (Table{-1, -1, -1}));
+}
+
+TEST(CopySousTableTest, WritesNothing) {
+  const Table source = {1, 2};
+  Table destination(2);
+  const std::string out = captureStdout(
+      [&] { copySousTable(source.data(), destination.data(), 0, 2); });
+  EXPECT_EQ(out, "");
+}
+
+}  // namespace

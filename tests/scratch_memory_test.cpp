@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "capture_stdout.h"
+#include "heap_ledger.h"
+#include "table_shapes.h"
+#include "tris.h"
+
+namespace {
+
+using Table = std::vector<std::int64_t>;
+
+// Sorts `table` with triFusion, its heap use recorded in `ledger`, and
+// returns the trace.
+std::string sortRecorded(Table& table, HeapLedger& ledger) {
+  return captureStdout([&] {
+    ledger.open();
+    triFusion(table.data(), table.size());
+    ledger.close();
+  });
+}
+
+class ScratchUseTest : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(ScratchUseTest, TakesTwoBlocksPerMergeAndReleasesThemAll) {
+  const std::size_t length = GetParam();
+  std::mt19937_64 random(length);
+  Table table = makeTable(Shape::kRandomFullRange, length, random);
+  HeapLedger ledger;
+  sortRecorded(table, ledger);
+
+  const std::size_t merges = length == 0 ? 0 : length - 1;
+  EXPECT_FALSE(ledger.overflowed);
+  EXPECT_EQ(ledger.blocksTaken, 2 * merges);
+  EXPECT_EQ(ledger.blocksReleased, ledger.blocksTaken);
+  EXPECT_EQ(ledger.liveBytes, 0U);
+  // The final merge holds copies of both halves, the whole table.
+  EXPECT_EQ(ledger.peakLiveBytes,
+            length < 2 ? 0 : length * sizeof(std::int64_t));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, ScratchUseTest,
+                         ::testing::Values(0, 1, 2, 3, 10, 100, 1000, 4097));
+
+struct RefusalCase {
+  const char* name;
+  bool (*refuse)(std::size_t call);
+};
+
+class ScratchRefusedTest : public ::testing::TestWithParam<RefusalCase> {};
+
+// Whatever the heap refuses, the table ends sorted, the trace is the one an
+// unhindered sort writes, and every block that was taken is released.
+TEST_P(ScratchRefusedTest, StillSortsWithTheSameTraceAndLeaksNothing) {
+  std::mt19937_64 random(99);
+  std::size_t totalRefused = 0;
+  for (std::size_t length : {2, 3, 17, 1000}) {
+    for (Shape shape :
+         {Shape::kRandomFullRange, Shape::kFewDistinct, Shape::kDescending}) {
+      Table table = makeTable(shape, length, random);
+      Table expected = table;
+      std::sort(expected.begin(), expected.end());
+      Table unhindered = table;
+      const std::string expectedTrace = captureStdout(
+          [&] { triFusion(unhindered.data(), unhindered.size()); });
+
+      HeapLedger ledger;
+      ledger.refuse = GetParam().refuse;
+      const std::string trace = sortRecorded(table, ledger);
+
+      ASSERT_EQ(table, expected) << shapeName(shape) << ", length " << length;
+      ASSERT_EQ(trace, expectedTrace);
+      std::size_t refused = 0;
+      for (std::size_t call = 1; call <= ledger.mallocCalls; ++call) {
+        refused += GetParam().refuse(call) ? 1 : 0;
+      }
+      ASSERT_EQ(ledger.mallocCalls, 2 * (length - 1));
+      ASSERT_EQ(ledger.blocksTaken, ledger.mallocCalls - refused);
+      totalRefused += refused;
+      ASSERT_EQ(ledger.blocksReleased, ledger.blocksTaken);
+      ASSERT_EQ(ledger.liveBytes, 0U);
+    }
+  }
+  EXPECT_GT(totalRefused, 0U);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, ScratchRefusedTest,
+    ::testing::Values(
+        RefusalCase{"Every", [](std::size_t) { return true; }},
+        RefusalCase{"LeftCopyOnly",
+                    [](std::size_t call) { return call % 2 == 1; }},
+        RefusalCase{"RightCopyOnly",
+                    [](std::size_t call) { return call % 2 == 0; }},
+        RefusalCase{"EveryThird",
+                    [](std::size_t call) { return call % 3 == 0; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,33 @@
+#ifndef TRIS_TESTS_TRACE_COUNTS_H
+#define TRIS_TESTS_TRACE_COUNTS_H
+
+#include <cstddef>
+#include <iosfwd>
+#include <string>
+
+// How many lines of each kind a merge trace holds.
+struct TraceCounts {
+  std::size_t sousTriFusion = 0;
+  std::size_t malloc = 0;
+  std::size_t copySousTable = 0;
+  std::size_t triFusion = 0;
+  std::size_t other = 0;  // lines that are none of the four, or unterminated
+
+  bool operator==(const TraceCounts& o) const {
+    return sousTriFusion == o.sousTriFusion && malloc == o.malloc &&
+           copySousTable == o.copySousTable && triFusion == o.triFusion &&
+           other == o.other;
+  }
+};
+
+std::ostream& operator<<(std::ostream& out, const TraceCounts& counts);
+
+TraceCounts countTraceLines(const std::string& trace);
+
+// What sorting a range of `length` elements must write: one range-sort line
+// per call (2L - 1 calls, or one for an empty range) and one merge, so two
+// lines, for each of the L - 1 splits. A whole sort adds one "Tri fusion".
+TraceCounts expectedRangeCounts(std::size_t length);
+TraceCounts expectedWholeSortCounts(std::size_t length);
+
+#endif  // TRIS_TESTS_TRACE_COUNTS_H
