@@ -104,8 +104,12 @@ void fusion(std::int64_t* A, std::size_t first, std::size_t middle,
             std::size_t size) {
   const std::size_t n1 = middle - first;
   const std::size_t n2 = size - middle;
+  // A run is empty only when a caller merges with an empty run directly; if
+  // malloc(0) then answers null, the in-place path does the (empty) work.
+  // NOLINTBEGIN(clang-analyzer-optin.portability.UnixAPI)
   auto* ag = static_cast<std::int64_t*>(std::malloc(n1 * sizeof *A));
   auto* ad = static_cast<std::int64_t*>(std::malloc(n2 * sizeof *A));
+  // NOLINTEND(clang-analyzer-optin.portability.UnixAPI)
   writeTraceLine("Malloc\n");
   if (ag != nullptr && ad != nullptr) {
     copySousTable(A, ag, first, n1);

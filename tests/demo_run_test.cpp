@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ struct RunCase {
   StdoutSink sink;
   std::vector<std::string> args;
 };
+
+// Failure messages name the case instead of dumping its bytes.
+void PrintTo(const RunCase& c, std::ostream* out) { *out << c.name; }
 
 class DemoRunTest : public ::testing::TestWithParam<RunCase> {};
 

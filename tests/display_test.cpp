@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ struct DisplayCase {
   std::vector<std::int32_t> table;
   std::string expected;
 };
+
+// Failure messages name the case instead of dumping its bytes.
+void PrintTo(const DisplayCase& c, std::ostream* out) { *out << c.name; }
 
 class DisplayTest : public ::testing::TestWithParam<DisplayCase> {};
 

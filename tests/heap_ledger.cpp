@@ -59,7 +59,11 @@ void HeapLedger::open() {
   openLedger = this;
 }
 
-void HeapLedger::close() { openLedger = nullptr; }
+void HeapLedger::close() {
+  if (openLedger == this) {
+    openLedger = nullptr;
+  }
+}
 
 // NOLINTBEGIN(bugprone-reserved-identifier,readability-identifier-naming)
 extern "C" void* __wrap_malloc(std::size_t bytes) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ struct SortCase {
   Table input;
   Table expected;
 };
+
+// Failure messages name the case instead of dumping its bytes.
+void PrintTo(const SortCase& c, std::ostream* out) { *out << c.name; }
 
 class InsertionSortCaseTest : public ::testing::TestWithParam<SortCase> {};
 

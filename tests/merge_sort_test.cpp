@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -81,6 +82,9 @@ struct MergeCase {
   std::size_t size;
   Table expected;
 };
+
+// Failure messages name the case instead of dumping its bytes.
+void PrintTo(const MergeCase& c, std::ostream* out) { *out << c.name; }
 
 class MergeTest : public ::testing::TestWithParam<MergeCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <numeric>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ struct WholeSortCase {
   Table expected;
   std::string trace;
 };
+
+// Failure messages name the case instead of dumping its bytes.
+void PrintTo(const WholeSortCase& c, std::ostream* out) { *out << c.name; }
 
 class WholeSortTraceTest : public ::testing::TestWithParam<WholeSortCase> {};
 
@@ -70,8 +74,10 @@ class RangeTraceTest : public ::testing::Test {
 TEST_F(RangeTraceTest, IsTheTracesOfBothHalvesThenTheMerge) {
   for (std::size_t length = 2; length <= 300; ++length) {
     const std::size_t left = length / 2;
-    const std::string expected =
-        traceOfRange(0, left) + traceOfRange(0, length - left) + kMerge + kSous;
+    std::string expected = traceOfRange(0, left);
+    expected += traceOfRange(0, length - left);
+    expected += kMerge;
+    expected += kSous;
     ASSERT_EQ(traceOfRange(0, length), expected) << "length " << length;
   }
 }

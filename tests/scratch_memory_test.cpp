@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -51,6 +52,9 @@ struct RefusalCase {
   const char* name;
   bool (*refuse)(std::size_t call);
 };
+
+// Failure messages name the case instead of dumping its bytes.
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
 
 class ScratchRefusedTest : public ::testing::TestWithParam<RefusalCase> {};
 
