@@ -32,8 +32,7 @@ Table tableFrom(const std::uint8_t* data, std::size_t size) {
   return table;
 }
 
-void checkRangeSort(const Table& original, std::size_t first,
-                    std::size_t end) {
+void checkRangeSort(const Table& original, std::size_t first, std::size_t end) {
   static StdoutCapture capture;
   Table table = original;
   const std::string trace =
@@ -60,10 +59,10 @@ void checkWholeSort(const Table& original) {
   requireThat(countTraceLines(trace) == expectedWholeSortCounts(table.size()),
               "the whole sort writes its expected trace lines");
   const std::string last = "Tri fusion\n";
-  requireThat(trace.size() >= last.size() &&
-                  trace.compare(trace.size() - last.size(), last.size(),
-                                last) == 0,
-              "the whole sort's trace ends with its own line");
+  requireThat(
+      trace.size() >= last.size() &&
+          trace.compare(trace.size() - last.size(), last.size(), last) == 0,
+      "the whole sort's trace ends with its own line");
 }
 
 }  // namespace

@@ -1,21 +1,35 @@
 #include "tris.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace {
 
-// The merge trace runs to millions of lines on large tables. The program is
-// single-threaded by design, so the stream lock that every fputs takes would
-// be pure cost: each line is one unlocked write of known length instead.
+// The merge trace runs to millions of lines on large tables, so a line must
+// cost next to nothing. The program is single-threaded by design, which
+// rules out taking the stream lock per line. Where glibc is the C library,
+// a line that fits in the stream's buffer is copied straight into it, as
+// that many putc_unlocked calls would do on their fast path; any other case
+// (no buffer yet, a full buffer, a line-buffered or unbuffered stream, whose
+// write window glibc keeps empty) takes the library's own unlocked write.
 template <std::size_t N>
 void writeTraceLine(const char (&line)[N]) {
+  constexpr std::size_t kLength = N - 1;
 #if defined(__GLIBC__)
-  fwrite_unlocked(line, 1, N - 1, stdout);
+  std::FILE* const out = stdout;
+  if (out->_IO_write_end - out->_IO_write_ptr >=
+      static_cast<std::ptrdiff_t>(kLength)) {
+    std::memcpy(out->_IO_write_ptr, line, kLength);
+    out->_IO_write_ptr += kLength;
+    return;
+  }
+  fwrite_unlocked(line, 1, kLength, out);
 #else
-  std::fwrite(line, 1, N - 1, stdout);
+  std::fwrite(line, 1, kLength, stdout);
 #endif
 }
 
@@ -76,9 +90,17 @@ void triInsertion(std::int32_t* A, std::int32_t n) {
   for (std::int32_t i = 1; i < n; ++i) {
     const std::int32_t cle = A[i];
     std::int32_t j = i - 1;
-    while (j >= 0 && cle < A[j]) {
-      A[j + 1] = A[j];
-      --j;
+    if (cle < A[0]) {
+      // The key travels to index 0: every element before it moves up one
+      // place, as one block.
+      std::memmove(A + 1, A, static_cast<std::size_t>(i) * sizeof *A);
+      j = -1;
+    } else {
+      // A[0] <= cle stops the scan by itself, so it needs no j >= 0 test.
+      while (cle < A[j]) {
+        A[j + 1] = A[j];
+        --j;
+      }
     }
     A[j + 1] = cle;
   }

@@ -1,0 +1,109 @@
+// triFusion against std::stable_sort and std::sort on random int64 tables,
+// with the trace going to /dev/null (see bench_main.cpp). Two more series
+// price the parts of a merge sort's cost that the others do not have: the
+// trace lines and the scratch blocks.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "bench_tables.h"
+#include "tris.h"
+
+namespace {
+
+using Table = std::vector<std::int64_t>;
+
+template <class Sort>
+void runSort(benchmark::State& state, Sort sort) {
+  const Table input =
+      int64Table(static_cast<std::size_t>(state.range(0)), Order::kRandom);
+  Table table(input.size());
+  for (auto _ : state) {
+    std::copy(input.begin(), input.end(), table.begin());
+    sort(table);
+    benchmark::DoNotOptimize(table.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetComplexityN(state.range(0));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_triFusion(benchmark::State& s) {
+  runSort(s, [](Table& t) { triFusion(t.data(), t.size()); });
+}
+void BM_stableSort(benchmark::State& s) {
+  runSort(s, [](Table& t) { std::stable_sort(t.begin(), t.end()); });
+}
+void BM_stdSort_int64(benchmark::State& s) {
+  runSort(s, [](Table& t) { std::sort(t.begin(), t.end()); });
+}
+
+// The 4L - 2 trace lines of a sort of L elements, written the way the sort
+// writes them, with nothing else.
+void BM_traceOnly(benchmark::State& state) {
+  const auto length = static_cast<std::size_t>(state.range(0));
+  for (auto _ : state) {
+    for (std::size_t merge = 1; merge < length; ++merge) {
+      fwrite_unlocked("Sous Tri fusion\n", 1, 16, stdout);
+      fwrite_unlocked("Sous Tri fusion\n", 1, 16, stdout);
+      fwrite_unlocked("Malloc\n", 1, 7, stdout);
+      fwrite_unlocked("CopySousTable\n", 1, 14, stdout);
+    }
+    fwrite_unlocked("Sous Tri fusion\n", 1, 16, stdout);
+    fwrite_unlocked("Tri fusion\n", 1, 11, stdout);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The 2(L - 1) scratch blocks of a sort of L elements, taken and released in
+// the same sizes and order, with nothing else.
+void takeAndReleaseScratch(std::size_t first, std::size_t size) {
+  if (size - first < 2) {
+    return;
+  }
+  const std::size_t middle = first + (size - first) / 2;
+  takeAndReleaseScratch(first, middle);
+  takeAndReleaseScratch(middle, size);
+  void* left = std::malloc((middle - first) * sizeof(std::int64_t));
+  void* right = std::malloc((size - middle) * sizeof(std::int64_t));
+  benchmark::DoNotOptimize(left);
+  benchmark::DoNotOptimize(right);
+  std::free(left);
+  std::free(right);
+}
+
+void BM_scratchOnly(benchmark::State& state) {
+  const auto length = static_cast<std::size_t>(state.range(0));
+  for (auto _ : state) {
+    takeAndReleaseScratch(0, length);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+constexpr std::int64_t kSmallest = 16;
+constexpr std::int64_t kLargest = 1 << 20;
+constexpr std::int64_t kTarget = 1000000;
+
+}  // namespace
+
+BENCHMARK(BM_triFusion)
+    ->RangeMultiplier(4)
+    ->Range(kSmallest, kLargest)
+    ->Arg(kTarget)
+    ->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_stableSort)
+    ->RangeMultiplier(4)
+    ->Range(kSmallest, kLargest)
+    ->Arg(kTarget)
+    ->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_stdSort_int64)
+    ->RangeMultiplier(4)
+    ->Range(kSmallest, kLargest)
+    ->Arg(kTarget)
+    ->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_traceOnly)->Arg(kTarget);
+BENCHMARK(BM_scratchOnly)->Arg(kTarget);
