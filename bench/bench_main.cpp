@@ -38,7 +38,10 @@ int main(int argc, char** argv) {
   }
   __gnu_cxx::stdio_filebuf<char> reportBuffer(report, std::ios::out);
   std::ostream reportStream(&reportBuffer);
-  benchmark::ConsoleReporter console;
+  // Colour only for a terminal: the report is often kept in a file.
+  benchmark::ConsoleReporter console(
+      ::isatty(report) != 0 ? benchmark::ConsoleReporter::OO_Defaults
+                            : benchmark::ConsoleReporter::OO_Tabular);
   console.SetOutputStream(&reportStream);
   benchmark::RunSpecifiedBenchmarks(&console);
   benchmark::Shutdown();

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Turns the JSON of bench/run.sh into a log-log plot of time per element
+# against n, one line per sort (needs python3 and gnuplot).
+# Usage: bench/plot.sh results.json [plot.png, default docs/benchmarks.png]
+set -euo pipefail
+results="$1"
+image="${2:-$(dirname "$0")/../docs/benchmarks.png}"
+data="$(mktemp -d)"
+trap 'rm -rf "$data"' EXIT
+
+# One file per series: "n  nanoseconds-per-element", sorted by n.
+python3 - "$results" "$data" <<'PY'
+import json, sys, collections
+results, folder = sys.argv[1], sys.argv[2]
+series = collections.defaultdict(list)
+for run in json.load(open(results))["benchmarks"]:
+    if run.get("run_type") != "iteration" or "/" not in run["name"]:
+        continue
+    name, n = run["name"].split("/")[:2]
+    if not n.isdigit() or name in ("BM_traceOnly", "BM_scratchOnly"):
+        continue
+    scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[run["time_unit"]]
+    series[name[3:]].append((int(n), run["real_time"] * scale / int(n)))
+for name, points in series.items():
+    with open(f"{folder}/{name}.dat", "w") as out:
+        for n, per in sorted(set(points)):
+            out.write(f"{n} {per}\n")
+PY
+
+plots=()
+for file in "$data"/*.dat; do
+  name="$(basename "$file" .dat)"
+  plots+=("'$file' using 1:2 with linespoints title '${name//_/ }'")
+done
+gnuplot <<GP
+set terminal pngcairo size 1000,650 font ",11"
+set output "$image"
+set logscale xy
+set grid
+set key outside right
+set xlabel "n (elements)"
+set ylabel "time per element (ns)"
+set title "Sorting time per element (random input unless named)"
+plot $(IFS=,; echo "${plots[*]}")
+GP
+echo "plot written to $image"
