@@ -1,6 +1,5 @@
 // triInsertion against std::sort and libstdc++'s own insertion sort, the one
-// std::sort finishes with. Each iteration sorts a fresh copy of the input;
-// the copy is timed for every contender alike.
+// std::sort finishes with; see timeSort for what is timed.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,17 +15,8 @@ using Table = std::vector<std::int32_t>;
 
 template <class Sort>
 void runSort(benchmark::State& state, Order order, Sort sort) {
-  const Table input =
-      int32Table(static_cast<std::size_t>(state.range(0)), order);
-  Table table(input.size());
-  for (auto _ : state) {
-    std::copy(input.begin(), input.end(), table.begin());
-    sort(table);
-    benchmark::DoNotOptimize(table.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetComplexityN(state.range(0));
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  timeSort(state, int32Table(static_cast<std::size_t>(state.range(0)), order),
+           sort);
 }
 
 void triInsertionSort(Table& t) {

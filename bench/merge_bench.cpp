@@ -1,12 +1,11 @@
 // triFusion against std::stable_sort and std::sort on random int64 tables,
 // with the trace going to /dev/null (see bench_main.cpp). Two more series
-// price the parts of a merge sort's cost that the others do not have: the
-// trace lines and the scratch blocks.
+// price the two costs that the library sorts do not have: the trace lines
+// and the scratch blocks.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -19,17 +18,9 @@ using Table = std::vector<std::int64_t>;
 
 template <class Sort>
 void runSort(benchmark::State& state, Sort sort) {
-  const Table input =
-      int64Table(static_cast<std::size_t>(state.range(0)), Order::kRandom);
-  Table table(input.size());
-  for (auto _ : state) {
-    std::copy(input.begin(), input.end(), table.begin());
-    sort(table);
-    benchmark::DoNotOptimize(table.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetComplexityN(state.range(0));
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  timeSort(state,
+           int64Table(static_cast<std::size_t>(state.range(0)), Order::kRandom),
+           sort);
 }
 
 void BM_triFusion(benchmark::State& s) {
@@ -42,19 +33,16 @@ void BM_stdSort_int64(benchmark::State& s) {
   runSort(s, [](Table& t) { std::sort(t.begin(), t.end()); });
 }
 
-// The 4L - 2 trace lines of a sort of L elements, written the way the sort
-// writes them, with nothing else.
+// The trace alone, written by the module itself: sorting a one-element range
+// writes one "Sous Tri fusion" line and does nothing else. Each iteration
+// writes as many lines as a whole sort of n elements (4n - 2).
 void BM_traceOnly(benchmark::State& state) {
-  const auto length = static_cast<std::size_t>(state.range(0));
-  for (auto _ : state) {
-    for (std::size_t merge = 1; merge < length; ++merge) {
-      fwrite_unlocked("Sous Tri fusion\n", 1, 16, stdout);
-      fwrite_unlocked("Sous Tri fusion\n", 1, 16, stdout);
-      fwrite_unlocked("Malloc\n", 1, 7, stdout);
-      fwrite_unlocked("CopySousTable\n", 1, 14, stdout);
+  const auto lines = 4 * static_cast<std::size_t>(state.range(0)) - 2;
+  std::int64_t element = 0;
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
+    for (std::size_t line = 0; line < lines; ++line) {
+      sousTriFusion(&element, 0, 1);
     }
-    fwrite_unlocked("Sous Tri fusion\n", 1, 16, stdout);
-    fwrite_unlocked("Tri fusion\n", 1, 11, stdout);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -70,15 +58,16 @@ void takeAndReleaseScratch(std::size_t first, std::size_t size) {
   takeAndReleaseScratch(middle, size);
   void* left = std::malloc((middle - first) * sizeof(std::int64_t));
   void* right = std::malloc((size - middle) * sizeof(std::int64_t));
-  benchmark::DoNotOptimize(left);
-  benchmark::DoNotOptimize(right);
+  // Shown to the optimiser, so the pair cannot be elided.
+  const void* const taken[] = {left, right};
+  benchmark::DoNotOptimize(taken);
   std::free(left);
   std::free(right);
 }
 
 void BM_scratchOnly(benchmark::State& state) {
   const auto length = static_cast<std::size_t>(state.range(0));
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
     takeAndReleaseScratch(0, length);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));

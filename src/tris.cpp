@@ -89,20 +89,21 @@ void mergeWithoutScratch(std::int64_t* first, std::int64_t* middle,
 void triInsertion(std::int32_t* A, std::int32_t n) {
   for (std::int32_t i = 1; i < n; ++i) {
     const std::int32_t cle = A[i];
-    std::int32_t j = i - 1;
     if (cle < A[0]) {
       // The key travels to index 0: every element before it moves up one
       // place, as one block.
       std::memmove(A + 1, A, static_cast<std::size_t>(i) * sizeof *A);
-      j = -1;
+      A[0] = cle;
     } else {
-      // A[0] <= cle stops the scan by itself, so it needs no j >= 0 test.
-      while (cle < A[j]) {
-        A[j + 1] = A[j];
+      // A[0] <= cle stops the scan by itself, so it needs no bounds test.
+      // j points at the element compared, the key's slot is j[1].
+      std::int32_t* j = A + i - 1;
+      while (cle < *j) {
+        j[1] = *j;
         --j;
       }
+      j[1] = cle;
     }
-    A[j + 1] = cle;
   }
 }
 
