@@ -1,14 +1,15 @@
 #include "bench_tables.h"
 
-#include <algorithm>
 #include <functional>
 #include <random>
 
 namespace {
 
+constexpr std::size_t kPoolElements = std::size_t{1} << 16;
+
 template <class Int>
-std::vector<Int> makeTable(std::size_t length, Order order) {
-  std::mt19937_64 random(length);
+std::vector<Int> makeTable(std::size_t length, Order order,
+                           std::mt19937_64& random) {
   std::vector<Int> table(length);
   std::generate(table.begin(), table.end(),
                 [&] { return static_cast<Int>(random()); });
@@ -20,12 +21,22 @@ std::vector<Int> makeTable(std::size_t length, Order order) {
   return table;
 }
 
-}  // namespace
-
-std::vector<std::int32_t> int32Table(std::size_t length, Order order) {
-  return makeTable<std::int32_t>(length, order);
+template <class Int>
+TablePool<Int> makePool(std::size_t length, Order order) {
+  std::mt19937_64 random(length);
+  TablePool<Int> pool(std::max<std::size_t>(1, kPoolElements / length));
+  for (std::vector<Int>& table : pool) {
+    table = makeTable<Int>(length, order, random);
+  }
+  return pool;
 }
 
-std::vector<std::int64_t> int64Table(std::size_t length, Order order) {
-  return makeTable<std::int64_t>(length, order);
+}  // namespace
+
+TablePool<std::int32_t> int32Tables(std::size_t length, Order order) {
+  return makePool<std::int32_t>(length, order);
+}
+
+TablePool<std::int64_t> int64Tables(std::size_t length, Order order) {
+  return makePool<std::int64_t>(length, order);
 }

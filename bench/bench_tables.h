@@ -10,17 +10,26 @@
 
 enum class Order { kRandom, kAscending, kDescending };
 
-// Tables of a fixed seed, so every sort in a run sees the same input.
-std::vector<std::int32_t> int32Table(std::size_t length, Order order);
-std::vector<std::int64_t> int64Table(std::size_t length, Order order);
+template <class Int>
+using TablePool = std::vector<std::vector<Int>>;
 
-// Times `sort` on a fresh copy of `input` per iteration. The copy is timed
-// too, alike for every contender, and is small beside any sort.
+// Several tables of `length` elements, from fixed seeds so that every sort
+// in a run sees the same inputs. Sorting one same small table over and over
+// would let the branch predictor learn its comparisons and flatter the
+// branchy sorts; a pool of some 2^16 elements in all is past what it learns
+// and still fits in the L2 cache.
+TablePool<std::int32_t> int32Tables(std::size_t length, Order order);
+TablePool<std::int64_t> int64Tables(std::size_t length, Order order);
+
+// Times `sort` on a fresh copy of the pool's next table per iteration. The
+// copy is timed too, alike for every contender, and is small beside a sort.
 template <class Int, class Sort>
-void timeSort(benchmark::State& state, const std::vector<Int>& input,
-              Sort sort) {
-  std::vector<Int> table(input.size());
+void timeSort(benchmark::State& state, const TablePool<Int>& pool, Sort sort) {
+  std::vector<Int> table(pool.front().size());
+  std::size_t next = 0;
   for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
+    const std::vector<Int>& input = pool[next];
+    next = next + 1 == pool.size() ? 0 : next + 1;
     std::copy(input.begin(), input.end(), table.begin());
     sort(table);
     benchmark::DoNotOptimize(table.data());

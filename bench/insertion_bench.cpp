@@ -15,7 +15,7 @@ using Table = std::vector<std::int32_t>;
 
 template <class Sort>
 void runSort(benchmark::State& state, Order order, Sort sort) {
-  timeSort(state, int32Table(static_cast<std::size_t>(state.range(0)), order),
+  timeSort(state, int32Tables(static_cast<std::size_t>(state.range(0)), order),
            sort);
 }
 

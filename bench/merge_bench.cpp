@@ -18,9 +18,10 @@ using Table = std::vector<std::int64_t>;
 
 template <class Sort>
 void runSort(benchmark::State& state, Sort sort) {
-  timeSort(state,
-           int64Table(static_cast<std::size_t>(state.range(0)), Order::kRandom),
-           sort);
+  timeSort(
+      state,
+      int64Tables(static_cast<std::size_t>(state.range(0)), Order::kRandom),
+      sort);
 }
 
 void BM_triFusion(benchmark::State& s) {

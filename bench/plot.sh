@@ -30,10 +30,11 @@ PY
 plots=()
 for file in "$data"/*.dat; do
   name="$(basename "$file" .dat)"
-  plots+=("'$file' using 1:2 with linespoints title '${name//_/ }'")
+  plots+=("'$file' using 1:2 with linespoints lw 2 title '${name//_/ }'")
 done
 gnuplot <<GP
-set terminal pngcairo size 1000,650 font ",11"
+set terminal pngcairo size 1100,650 font ",11"
+set colorsequence podo
 set output "$image"
 set logscale xy
 set grid

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -47,6 +48,13 @@ TEST(DemoRunTest, ReportsALostListingAndFails) {
   EXPECT_EQ(result.stderrText,
             "tri-demo: write error: No space left on device\n");
   EXPECT_EQ(result.exitStatus, 1);
+}
+
+TEST(DemoRunTest, EndsBySigpipeWhenTheReaderHasGone) {
+  const ProgramResult result =
+      runProgram(TRI_DEMO_PATH, {}, StdoutSink::kClosedPipe);
+  EXPECT_EQ(result.signal, SIGPIPE);
+  EXPECT_EQ(result.stderrText, "");
 }
 
 }  // namespace

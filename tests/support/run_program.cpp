@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -59,6 +60,11 @@ StdoutWiring wireStdout(StdoutSink sink) {
     require(::pipe2(ends, O_CLOEXEC) == 0, "cannot create a pipe");
     wiring.parentEnd = ends[0];
     wiring.childEnd = ends[1];
+  } else if (sink == StdoutSink::kClosedPipe) {
+    int ends[2];
+    require(::pipe2(ends, O_CLOEXEC) == 0, "cannot create a pipe");
+    ::close(ends[0]);
+    wiring.childEnd = ends[1];
   } else {
     wiring.childEnd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
     require(wiring.childEnd >= 0, "cannot open /dev/full");
@@ -83,18 +89,28 @@ pid_t spawn(const std::string& path, const std::vector<std::string>& args,
   argv.push_back(nullptr);
   char* noEnvironment[] = {nullptr};
 
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaultSignals;
+  sigemptyset(&defaultSignals);
+  sigaddset(&defaultSignals, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaultSignals);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
   pid_t pid = -1;
-  const int failed = ::posix_spawn(&pid, path.c_str(), &actions, nullptr,
+  const int failed = ::posix_spawn(&pid, path.c_str(), &actions, &attributes,
                                    argv.data(), noEnvironment);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   require(failed == 0, "cannot start the program");
   return pid;
 }
 
-int waitForExit(pid_t pid) {
+void waitForExit(pid_t pid, ProgramResult& result) {
   int status = 0;
   require(::waitpid(pid, &status, 0) == pid, "cannot wait for the program");
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
 }
 
 }  // namespace
@@ -111,7 +127,7 @@ ProgramResult runProgram(const std::string& path,
   if (sink == StdoutSink::kPipe) {
     result.stdoutText = readAll(out.parentEnd);
   }
-  result.exitStatus = waitForExit(pid);
+  waitForExit(pid, result);
   if (sink == StdoutSink::kFile) {
     result.stdoutText = rewindAndRead(out.parentEnd);
   }

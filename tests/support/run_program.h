@@ -6,19 +6,21 @@
 
 // Where a child's standard output goes.
 enum class StdoutSink {
-  kFile,     // a regular file, read back afterwards
-  kPipe,     // a pipe, drained while the child runs
-  kDevFull,  // /dev/full: every write fails with ENOSPC
+  kFile,        // a regular file, read back afterwards
+  kPipe,        // a pipe, drained while the child runs
+  kDevFull,     // /dev/full: every write fails with ENOSPC
+  kClosedPipe,  // a pipe whose reading end is already closed
 };
 
 struct ProgramResult {
   int exitStatus = -1;     // exit code, or -1 when ended by a signal
-  std::string stdoutText;  // empty for StdoutSink::kDevFull
+  int signal = 0;          // the signal that ended it, or 0
+  std::string stdoutText;  // empty unless written to a file or open pipe
   std::string stderrText;
 };
 
-// Runs the program at `path` with `args`, no standard input and an empty
-// environment, and waits for it to end.
+// Runs the program at `path` with `args`, no standard input, an empty
+// environment and SIGPIPE at its default action, and waits for it to end.
 ProgramResult runProgram(const std::string& path,
                          const std::vector<std::string>& args, StdoutSink sink);
 
