@@ -12,19 +12,26 @@ trap 'rm -rf "$data"' EXIT
 python3 - "$results" "$data" <<'PY'
 import json, sys, collections
 results, folder = sys.argv[1], sys.argv[2]
-series = collections.defaultdict(list)
+# Per series and n: the median of repetitions where there are some, else the
+# single run's time.
+times = collections.defaultdict(dict)
 for run in json.load(open(results))["benchmarks"]:
-    if run.get("run_type") != "iteration" or "/" not in run["name"]:
+    median = run.get("aggregate_name") == "median"
+    if run.get("run_type") != "iteration" and not median:
         continue
-    name, n = run["name"].split("/")[:2]
-    if not n.isdigit() or name in ("BM_traceOnly", "BM_scratchOnly"):
+    parts = run.get("run_name", run["name"]).split("/")
+    if len(parts) < 2 or not parts[1].isdigit():
+        continue
+    name, n = parts[0][3:], int(parts[1])
+    if name in ("traceOnly", "scratchOnly"):
         continue
     scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[run["time_unit"]]
-    series[name[3:]].append((int(n), run["real_time"] * scale / int(n)))
-for name, points in series.items():
+    if median or n not in times[name]:
+        times[name][n] = run["real_time"] * scale / n
+for name, points in times.items():
     with open(f"{folder}/{name}.dat", "w") as out:
-        for n, per in sorted(set(points)):
-            out.write(f"{n} {per}\n")
+        for n in sorted(points):
+            out.write(f"{n} {points[n]}\n")
 PY
 
 plots=()
@@ -37,6 +44,7 @@ set terminal pngcairo size 1100,650 font ",11"
 set colorsequence podo
 set output "$image"
 set logscale xy
+set xrange [10:2e6]
 set grid
 set key outside right
 set xlabel "n (elements)"
