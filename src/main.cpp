@@ -8,9 +8,10 @@
 
 namespace {
 
-// The listing is the program's only product: if it could not be written
-// (a full disk, a closed descriptor), say so and fail instead of exiting 0.
-int reportOutputFailure() {
+// Flushes the listing and returns the exit status. The listing is the
+// program's only product: if it could not be written (a full disk, a closed
+// descriptor), say so and fail instead of exiting 0.
+int finishListing() {
   const bool flushed = std::fflush(stdout) == 0;
   const int flushError = errno;
   if (flushed && std::ferror(stdout) == 0) {
@@ -29,5 +30,5 @@ int main() {
   std::putchar('\n');
   triInsertion(T1, 5);
   affichertab(T1, 5);
-  return reportOutputFailure();
+  return finishListing();
 }

@@ -50,9 +50,9 @@ void placeMerged(std::int64_t* A, std::size_t first, const std::int64_t* ag,
   }
   // One run is used up: the rest of the other one follows as a block.
   if (indg == n1) {
-    std::copy(ad + indd, ad + n2, A + i);
+    std::copy(ad + indd, ad + n2, A + i);  // left run used up
   } else {
-    std::copy(ag + indg, ag + n1, A + i);
+    std::copy(ag + indg, ag + n1, A + i);  // right run used up
   }
 }
 

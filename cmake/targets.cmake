@@ -1,7 +1,8 @@
-add_library(tris STATIC utils.cpp tris.cpp)
+# The module library and the demonstration executable, from src/.
+add_library(tris STATIC src/utils.cpp src/tris.cpp)
 add_library(tris::tris ALIAS tris)
 target_include_directories(
-  tris PUBLIC $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}>
+  tris PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/src>
               $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/tris>)
 target_compile_features(tris PUBLIC cxx_std_17)
 target_link_libraries(tris PRIVATE $<BUILD_INTERFACE:tris_warnings>)
@@ -11,9 +12,9 @@ target_link_libraries(tris PRIVATE $<BUILD_INTERFACE:tris_warnings>)
 target_compile_options(tris PRIVATE -falign-loops=32)
 set_target_properties(
   tris PROPERTIES PUBLIC_HEADER
-                  "${CMAKE_CURRENT_SOURCE_DIR}/utils.h;${CMAKE_CURRENT_SOURCE_DIR}/tris.h")
+                  "${PROJECT_SOURCE_DIR}/src/utils.h;${PROJECT_SOURCE_DIR}/src/tris.h")
 
-add_executable(tri-demo main.cpp)
+add_executable(tri-demo src/main.cpp)
 target_link_libraries(tri-demo PRIVATE tris tris_warnings)
 # The demo uses nothing from the C++ runtime library; keeping it off the list
 # of needed libraries spares every run the cost of loading it.
