@@ -10,6 +10,7 @@
 #include "capture_stdout.h"
 #include "heap_ledger.h"
 #include "table_shapes.h"
+#include "trace_counts.h"
 #include "tris.h"
 
 namespace {
@@ -35,9 +36,8 @@ TEST_P(ScratchUseTest, TakesTwoBlocksPerMergeAndReleasesThemAll) {
   HeapLedger ledger;
   sortRecorded(table, ledger);
 
-  const std::size_t merges = length == 0 ? 0 : length - 1;
   EXPECT_FALSE(ledger.overflowed);
-  EXPECT_EQ(ledger.blocksTaken, 2 * merges);
+  EXPECT_EQ(ledger.blocksTaken, 2 * mergeCount(length));
   EXPECT_EQ(ledger.blocksReleased, ledger.blocksTaken);
   EXPECT_EQ(ledger.liveBytes, 0U);
   // The final merge holds copies of both halves, the whole table.
@@ -83,7 +83,7 @@ TEST_P(ScratchRefusedTest, StillSortsWithTheSameTraceAndLeaksNothing) {
       for (std::size_t call = 1; call <= ledger.mallocCalls; ++call) {
         refused += GetParam().refuse(call) ? 1 : 0;
       }
-      ASSERT_EQ(ledger.mallocCalls, 2 * (length - 1));
+      ASSERT_EQ(ledger.mallocCalls, 2 * mergeCount(length));
       ASSERT_EQ(ledger.blocksTaken, ledger.mallocCalls - refused);
       totalRefused += refused;
       ASSERT_EQ(ledger.blocksReleased, ledger.blocksTaken);

@@ -55,16 +55,15 @@ StdoutWiring wireStdout(StdoutSink sink) {
   if (sink == StdoutSink::kFile) {
     wiring.childEnd = makeTempFile();
     wiring.parentEnd = ::dup(wiring.childEnd);
-  } else if (sink == StdoutSink::kPipe) {
+  } else if (sink == StdoutSink::kPipe || sink == StdoutSink::kClosedPipe) {
     int ends[2];
     require(::pipe2(ends, O_CLOEXEC) == 0, "cannot create a pipe");
-    wiring.parentEnd = ends[0];
     wiring.childEnd = ends[1];
-  } else if (sink == StdoutSink::kClosedPipe) {
-    int ends[2];
-    require(::pipe2(ends, O_CLOEXEC) == 0, "cannot create a pipe");
-    ::close(ends[0]);
-    wiring.childEnd = ends[1];
+    if (sink == StdoutSink::kPipe) {
+      wiring.parentEnd = ends[0];
+    } else {
+      ::close(ends[0]);
+    }
   } else {
     wiring.childEnd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
     require(wiring.childEnd >= 0, "cannot open /dev/full");

@@ -36,9 +36,13 @@ TraceCounts countTraceLines(const std::string& trace) {
   return counts;
 }
 
+std::size_t mergeCount(std::size_t length) {
+  return length == 0 ? 0 : length - 1;
+}
+
 TraceCounts expectedRangeCounts(std::size_t length) {
   TraceCounts counts;
-  const std::size_t merges = length == 0 ? 0 : length - 1;
+  const std::size_t merges = mergeCount(length);
   counts.sousTriFusion = 2 * merges + 1;
   counts.malloc = merges;
   counts.copySousTable = merges;

@@ -24,6 +24,10 @@ std::ostream& operator<<(std::ostream& out, const TraceCounts& counts);
 
 TraceCounts countTraceLines(const std::string& trace);
 
+// How many merges sorting a range of `length` elements makes: one per split,
+// L - 1 for a range of L elements, none for an empty range.
+std::size_t mergeCount(std::size_t length);
+
 // What sorting a range of `length` elements must write: one range-sort line
 // per call (2L - 1 calls, or one for an empty range) and one merge, so two
 // lines, for each of the L - 1 splits. A whole sort adds one "Tri fusion".
