@@ -10,16 +10,22 @@ namespace {
 
 // Flushes the listing and returns the exit status. The listing is the
 // program's only product: if it could not be written (a full disk, a closed
-// descriptor), say so and fail instead of exiting 0.
+// descriptor), say so and fail instead of exiting 0. The system's reason is
+// known only when the flush itself failed; an earlier failed write leaves
+// just the stream's error flag, and errno by then says nothing about it.
 int finishListing() {
-  const bool flushed = std::fflush(stdout) == 0;
-  const int flushError = errno;
-  if (flushed && std::ferror(stdout) == 0) {
-    return 0;
+  errno = 0;
+  if (std::fflush(stdout) != 0) {
+    const int flushError = errno;
+    std::fprintf(stderr, "tri-demo: write error: %s\n",
+                 std::strerror(flushError));
+    return 1;
   }
-  std::fprintf(stderr, "tri-demo: write error: %s\n",
-               std::strerror(flushError));
-  return 1;
+  if (std::ferror(stdout) != 0) {
+    std::fputs("tri-demo: write error\n", stderr);
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace

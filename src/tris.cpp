@@ -9,29 +9,47 @@
 
 namespace {
 
-// The merge trace runs to millions of lines on large tables, so a line must
-// cost next to nothing. The program is single-threaded by design, which
-// rules out taking the stream lock per line. Where glibc is the C library,
-// a line that fits in the stream's buffer is copied straight into it, as
-// that many putc_unlocked calls would do on their fast path; any other case
-// (no buffer yet, a full buffer, a line-buffered or unbuffered stream, whose
-// write window glibc keeps empty) takes the library's own unlocked write.
-template <std::size_t N>
-void writeTraceLine(const char (&line)[N]) {
-  constexpr std::size_t kLength = N - 1;
-#if defined(__GLIBC__)
-  std::FILE* const out = stdout;
-  if (out->_IO_write_end - out->_IO_write_ptr >=
-      static_cast<std::ptrdiff_t>(kLength)) {
-    std::memcpy(out->_IO_write_ptr, line, kLength);
-    out->_IO_write_ptr += kLength;
-    return;
+// The trace of one public call, gathered on that call's stack and handed to
+// stdio in blocks. The merge trace runs to millions of lines on large
+// tables, and one library call per line would cost more than the sort
+// itself; a block goes through std::fwrite, which holds the stream's lock
+// for the whole block, so lines stay whole beside other threads' output.
+// Everything is flushed before the public call returns, so the trace keeps
+// its place among the caller's own writes to stdout.
+class TraceBuffer {
+ public:
+  TraceBuffer() = default;
+  TraceBuffer(const TraceBuffer&) = delete;
+  TraceBuffer& operator=(const TraceBuffer&) = delete;
+  TraceBuffer(TraceBuffer&&) = delete;
+  TraceBuffer& operator=(TraceBuffer&&) = delete;
+  ~TraceBuffer() = default;
+
+  template <std::size_t N>
+  void add(const char (&line)[N]) {
+    constexpr std::size_t kLength = N - 1;
+    static_assert(kLength <= kCapacity, "a trace line must fit the buffer");
+    if (kCapacity - used_ < kLength) {
+      flush();
+    }
+    std::memcpy(text_ + used_, line, kLength);
+    used_ += kLength;
   }
-  fwrite_unlocked(line, 1, kLength, out);
-#else
-  std::fwrite(line, 1, kLength, stdout);
-#endif
-}
+
+  // Failures are left on the stream's error flag, where callers of stdio
+  // look for them; the sort goes on regardless.
+  void flush() {
+    if (used_ != 0) {
+      std::fwrite(text_, 1, used_, stdout);
+      used_ = 0;
+    }
+  }
+
+ private:
+  static constexpr std::size_t kCapacity = 8192;
+  char text_[kCapacity];
+  std::size_t used_ = 0;
+};
 
 // Places the merge of ag[0, n1) and ad[0, n2) into A[first, first + n1 + n2).
 void placeMerged(std::int64_t* A, std::size_t first, const std::int64_t* ag,
@@ -84,6 +102,60 @@ void mergeWithoutScratch(std::int64_t* first, std::int64_t* middle,
   mergeWithoutScratch(newMiddle, rightCut, last);
 }
 
+// Merges [first, middle) and [middle, size) of A, its trace going to
+// `trace`.
+void mergeRuns(std::int64_t* A, std::size_t first, std::size_t middle,
+               std::size_t size, TraceBuffer& trace) {
+  const std::size_t n1 = middle - first;
+  const std::size_t n2 = size - middle;
+  // A run is empty only when a caller merges with an empty run directly; if
+  // malloc(0) then answers null, the in-place path does the (empty) work.
+  // NOLINTBEGIN(clang-analyzer-optin.portability.UnixAPI)
+  auto* ag = static_cast<std::int64_t*>(std::malloc(n1 * sizeof *A));
+  auto* ad = static_cast<std::int64_t*>(std::malloc(n2 * sizeof *A));
+  // NOLINTEND(clang-analyzer-optin.portability.UnixAPI)
+  trace.add("Malloc\n");
+  if (ag != nullptr && ad != nullptr) {
+    copySousTable(A, ag, first, n1);
+    copySousTable(A, ad, middle, n2);
+    trace.add("CopySousTable\n");
+    placeMerged(A, first, ag, n1, ad, n2);
+  } else {
+    // The trace must not depend on the heap, so it reads as if copied.
+    trace.add("CopySousTable\n");
+    mergeWithoutScratch(A + first, A + middle, A + size);
+  }
+  std::free(ag);
+  std::free(ad);
+}
+
+// Sorts [first, size) of A, its trace going to `trace`.
+void sortRange(std::int64_t* A, std::size_t first, std::size_t size,
+               TraceBuffer& trace) {
+  if (first < size && size - first > 1) {
+    // Written this way, the midpoint cannot overflow.
+    const std::size_t middle = first + (size - first) / 2;
+    sortRange(A, first, middle, trace);
+    sortRange(A, middle, size, trace);
+    mergeRuns(A, first, middle, size, trace);
+  }
+  trace.add("Sous Tri fusion\n");
+}
+
+// A merge of runs that are not adjacent and in order would read and write
+// outside the caller's table; stop the program before it touches anything.
+void requireOrderedBounds(std::size_t first, std::size_t middle,
+                          std::size_t size) {
+  if (first <= middle && middle <= size) {
+    return;
+  }
+  std::fprintf(stderr,
+               "fusion: bounds out of order: first %zu, middle %zu, size %zu "
+               "(need first <= middle <= size)\n",
+               first, middle, size);
+  std::abort();
+}
+
 }  // namespace
 
 void triInsertion(std::int32_t* A, std::int32_t n) {
@@ -108,44 +180,24 @@ void triInsertion(std::int32_t* A, std::int32_t n) {
 }
 
 void triFusion(std::int64_t* A, std::size_t size) {
-  sousTriFusion(A, 0, size);
-  writeTraceLine("Tri fusion\n");
+  TraceBuffer trace;
+  sortRange(A, 0, size, trace);
+  trace.add("Tri fusion\n");
+  trace.flush();
 }
 
 void sousTriFusion(std::int64_t* A, std::size_t first, std::size_t size) {
-  if (first < size && size - first > 1) {
-    // Written this way, the midpoint cannot overflow.
-    const std::size_t middle = first + (size - first) / 2;
-    sousTriFusion(A, first, middle);
-    sousTriFusion(A, middle, size);
-    fusion(A, first, middle, size);
-  }
-  writeTraceLine("Sous Tri fusion\n");
+  TraceBuffer trace;
+  sortRange(A, first, size, trace);
+  trace.flush();
 }
 
 void fusion(std::int64_t* A, std::size_t first, std::size_t middle,
             std::size_t size) {
-  const std::size_t n1 = middle - first;
-  const std::size_t n2 = size - middle;
-  // A run is empty only when a caller merges with an empty run directly; if
-  // malloc(0) then answers null, the in-place path does the (empty) work.
-  // NOLINTBEGIN(clang-analyzer-optin.portability.UnixAPI)
-  auto* ag = static_cast<std::int64_t*>(std::malloc(n1 * sizeof *A));
-  auto* ad = static_cast<std::int64_t*>(std::malloc(n2 * sizeof *A));
-  // NOLINTEND(clang-analyzer-optin.portability.UnixAPI)
-  writeTraceLine("Malloc\n");
-  if (ag != nullptr && ad != nullptr) {
-    copySousTable(A, ag, first, n1);
-    copySousTable(A, ad, middle, n2);
-    writeTraceLine("CopySousTable\n");
-    placeMerged(A, first, ag, n1, ad, n2);
-  } else {
-    // The trace must not depend on the heap, so it reads as if copied.
-    writeTraceLine("CopySousTable\n");
-    mergeWithoutScratch(A + first, A + middle, A + size);
-  }
-  std::free(ag);
-  std::free(ad);
+  requireOrderedBounds(first, middle, size);
+  TraceBuffer trace;
+  mergeRuns(A, first, middle, size, trace);
+  trace.flush();
 }
 
 void copySousTable(const std::int64_t* mainT, std::int64_t* underT,
