@@ -58,7 +58,7 @@ void checkWholeSort(const Table& original) {
   requireThat(table == expected, "the whole table is sorted");
   requireThat(countTraceLines(trace) == expectedWholeSortCounts(table.size()),
               "the whole sort writes its expected trace lines");
-  const std::string last = "Tri fusion\n";
+  const std::string last(kTriFusionLine);
   requireThat(
       trace.size() >= last.size() &&
           trace.compare(trace.size() - last.size(), last.size(), last) == 0,

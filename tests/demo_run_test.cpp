@@ -40,15 +40,38 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"ToPipe", StdoutSink::kPipe, {}},
         RunCase{"ArgumentsIgnored", StdoutSink::kFile, {"9", "8", "--help"}},
         RunCase{"EmptyArgumentIgnored", StdoutSink::kPipe, {""}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::PrintToStringParamName());
 
-TEST(DemoRunTest, ReportsALostListingAndFails) {
+struct LostListingCase {
+  const char* name;
+  StdoutSink sink;
+  const char* message;
+};
+
+void PrintTo(const LostListingCase& c, std::ostream* out) { *out << c.name; }
+
+class LostListingTest : public ::testing::TestWithParam<LostListingCase> {};
+
+TEST_P(LostListingTest, ReportsALostListingAndFails) {
   const ProgramResult result =
-      runProgram(TRI_DEMO_PATH, {}, StdoutSink::kDevFull);
-  EXPECT_EQ(result.stderrText,
-            "tri-demo: write error: No space left on device\n");
+      runProgram(TRI_DEMO_PATH, {}, GetParam().sink);
+  EXPECT_EQ(result.stderrText, GetParam().message);
   EXPECT_EQ(result.exitStatus, 1);
 }
+
+// The reason is given only when the final flush is what failed; on a
+// terminal each line is written as it comes, the failure is already past
+// by then, and no reason would be the right one.
+INSTANTIATE_TEST_SUITE_P(
+    Sinks, LostListingTest,
+    ::testing::Values(
+        LostListingCase{"DiskFull", StdoutSink::kDevFull,
+                        "tri-demo: write error: No space left on device\n"},
+        LostListingCase{"NoDescriptor", StdoutSink::kClosed,
+                        "tri-demo: write error: Bad file descriptor\n"},
+        LostListingCase{"HungUpTerminal", StdoutSink::kHungUpTerminal,
+                        "tri-demo: write error\n"}),
+    ::testing::PrintToStringParamName());
 
 TEST(DemoRunTest, EndsBySigpipeWhenTheReaderHasGone) {
   const ProgramResult result =

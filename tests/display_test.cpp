@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
         DisplayCase{"MostPositive", {kMax}, "2147483647 \n"},
         DisplayCase{"DemoTable", {3, 2, 5, 1, 4}, "3 \n2 \n5 \n1 \n4 \n"},
         DisplayCase{"NoPaddingNoPlus", {10, -10, 100}, "10 \n-10 \n100 \n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::PrintToStringParamName());
 
 class DisplayOfNothingTest : public ::testing::TestWithParam<std::int32_t> {};
 

@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         SortCase{"Extremes",
                  {kMax, 0, kMin, -1, kMax, kMin},
                  {kMin, kMin, -1, 0, kMax, kMax}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::PrintToStringParamName());
 
 // Every arrangement of a few small multisets, duplicates included.
 TEST(InsertionSortTest, SortsEveryPermutationOfSmallTables) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <cstdint>
 #include <ostream>
 #include <random>
@@ -53,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Shape::kRandomFullRange, Shape::kFewDistinct,
                       Shape::kAscending, Shape::kDescending, Shape::kAllEqual,
                       Shape::kPipeOrgan, Shape::kSaw, Shape::kExtremesAndWide),
-    [](const auto& info) { return std::string(shapeName(info.param)); });
+    ::testing::PrintToStringParamName());
 
 // Every range of a table of 40: the range is sorted, the rest untouched.
 TEST(SubRangeSortTest, SortsTheRangeAloneAndLeavesTheRestAsItWas) {
@@ -123,7 +124,43 @@ INSTANTIATE_TEST_SUITE_P(
                   {9, 9, 1, 2, 5, 6, 0, 0}},
         MergeCase{"EmptyRightRun", {3, 1, 2}, 1, 3, 3, {3, 1, 2}},
         MergeCase{"EmptyLeftRun", {3, 1, 2}, 1, 1, 3, {3, 1, 2}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::PrintToStringParamName());
+
+struct BadBoundsCase {
+  const char* name;
+  std::size_t first;
+  std::size_t middle;
+  std::size_t size;
+};
+
+void PrintTo(const BadBoundsCase& c, std::ostream* out) { *out << c.name; }
+
+class FusionBoundsDeathTest : public ::testing::TestWithParam<BadBoundsCase> {
+};
+
+// The table is null: had fusion touched it before checking, the child would
+// die of a segmentation fault without the message.
+TEST_P(FusionBoundsDeathTest, StopsBeforeTouchingTheTable) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const BadBoundsCase& c = GetParam();
+  const std::string message = "^fusion: bounds out of order: first " +
+                              std::to_string(c.first) + ", middle " +
+                              std::to_string(c.middle) + ", size " +
+                              std::to_string(c.size) +
+                              " \\(need first <= middle <= size\\)\n$";
+  EXPECT_DEATH(fusion(nullptr, c.first, c.middle, c.size), message);
+}
+
+constexpr std::size_t kHuge = std::numeric_limits<std::size_t>::max();
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, FusionBoundsDeathTest,
+    ::testing::Values(BadBoundsCase{"MiddleBeforeFirst", 3, 2, 5},
+                      BadBoundsCase{"MiddleAfterSize", 0, 6, 5},
+                      BadBoundsCase{"AllReversed", 5, 4, 3},
+                      BadBoundsCase{"MiddleAtTheTop", 0, kHuge, 4},
+                      BadBoundsCase{"FirstAtTheTop", kHuge, 1, 2}),
+    ::testing::PrintToStringParamName());
 
 TEST(CopySousTableTest, CopiesTheRunThatStartsAtTheOffset) {
   const Table source = {10, 11, 12, 13, 14, 15};

@@ -16,9 +16,9 @@ namespace {
 
 using Table = std::vector<std::int64_t>;
 
-const std::string kSous = "Sous Tri fusion\n";
-const std::string kMerge = "Malloc\nCopySousTable\n";
-const std::string kTri = "Tri fusion\n";
+const std::string kSous(kSousTriFusionLine);
+const std::string kMerge = std::string(kMallocLine).append(kCopySousTableLine);
+const std::string kTri(kTriFusionLine);
 
 // The trace and result of sorting a whole table, for the documented cases.
 struct WholeSortCase {
@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
             {7, 1, 9},
             {1, 7, 9},
             kSous + kSous + kSous + kMerge + kSous + kMerge + kSous + kTri}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::PrintToStringParamName());
 
 class RangeTraceTest : public ::testing::Test {
  protected:

@@ -103,6 +103,6 @@ INSTANTIATE_TEST_SUITE_P(
                     [](std::size_t call) { return call % 2 == 0; }},
         RefusalCase{"EveryThird",
                     [](std::size_t call) { return call % 3 == 0; }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::PrintToStringParamName());
 
 }  // namespace

@@ -12,16 +12,36 @@
 namespace {
 
 struct StreamCase {
-  const char* name;
-  const char* buffering;
+  std::string name;
+  std::string setup;  // trace_program's first argument
   StdoutSink sink;
 };
 
 void PrintTo(const StreamCase& c, std::ostream* out) { *out << c.name; }
 
-class TraceStreamTest : public ::testing::TestWithParam<StreamCase> {};
+// Every buffering on both kinds of sink, then the streams that are not the
+// one stdout started with.
+std::vector<StreamCase> streamCases() {
+  const struct {
+    const char* name;
+    const char* setup;
+  } bufferings[] = {{"FullyBuffered", "full"}, {"LineBuffered", "line"},
+                    {"Unbuffered", "none"},    {"OneByteBuffer", "tiny1"},
+                    {"SevenByteBuffer", "tiny7"}};
+  std::vector<StreamCase> cases;
+  for (const auto& buffering : bufferings) {
+    cases.push_back({std::string(buffering.name) + "File", buffering.setup,
+                     StdoutSink::kFile});
+    cases.push_back({std::string(buffering.name) + "Pipe", buffering.setup,
+                     StdoutSink::kPipe});
+  }
+  cases.push_back({"Freopened", "freopen", StdoutSink::kPipe});
+  cases.push_back({"MemoryStream", "memstream", StdoutSink::kFile});
+  return cases;
+}
 
-// Long enough for the trace to fill a stdio buffer several times.
+// Long enough for the trace to fill a stdio buffer, and the module's own,
+// several times.
 constexpr std::size_t kLength = 3000;
 
 std::string expectedOutput() {
@@ -35,22 +55,37 @@ std::string expectedOutput() {
   return expected;
 }
 
+class TraceStreamTest : public ::testing::TestWithParam<StreamCase> {};
+
 TEST_P(TraceStreamTest, TraceComesOutWholeAndInOrderWithOtherOutput) {
   const StreamCase& c = GetParam();
   const ProgramResult result = runProgram(
-      TRACE_PROGRAM_PATH, {c.buffering, std::to_string(kLength)}, c.sink);
+      TRACE_PROGRAM_PATH, {c.setup, std::to_string(kLength)}, c.sink);
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.stderrText, "");
   EXPECT_EQ(result.stdoutText, expectedOutput());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Buffering, TraceStreamTest,
-    ::testing::Values(
-        StreamCase{"FullyBufferedFile", "full", StdoutSink::kFile},
-        StreamCase{"FullyBufferedPipe", "full", StdoutSink::kPipe},
-        StreamCase{"LineBufferedPipe", "line", StdoutSink::kPipe},
-        StreamCase{"UnbufferedFile", "none", StdoutSink::kFile}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Streams, TraceStreamTest,
+                         ::testing::ValuesIn(streamCases()),
+                         ::testing::PrintToStringParamName());
+
+class FailingStdoutTest : public ::testing::TestWithParam<StdoutSink> {};
+
+// The program exits 1 for an unsorted table and 4 when, the table sorted,
+// stdout's error flag is set.
+TEST_P(FailingStdoutTest, SortStaysRightAndTheStreamShowsTheError) {
+  for (const std::size_t length : {std::size_t{3}, kLength}) {
+    const ProgramResult result = runProgram(
+        TRACE_PROGRAM_PATH, {"full", std::to_string(length)}, GetParam());
+    EXPECT_EQ(result.exitStatus, 4) << "length " << length;
+    EXPECT_EQ(result.stderrText, "stdout error flagged\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sinks, FailingStdoutTest,
+                         ::testing::Values(StdoutSink::kDevFull,
+                                           StdoutSink::kClosed),
+                         ::testing::PrintToStringParamName());
 
 }  // namespace

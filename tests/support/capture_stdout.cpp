@@ -1,23 +1,14 @@
 #include "capture_stdout.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
-namespace {
+#include "temp_file.h"
 
-int openAnonymousFile() {
-  char path[] = "/tmp/stdout-capture-XXXXXX";
-  const int fd = ::mkostemp(path, O_CLOEXEC);
-  if (fd < 0) {
-    throw std::runtime_error("cannot create a capture file");
-  }
-  ::unlink(path);
-  return fd;
-}
+namespace {
 
 void checked(bool ok, const char* what) {
   if (!ok) {
@@ -27,7 +18,7 @@ void checked(bool ok, const char* what) {
 
 }  // namespace
 
-StdoutCapture::StdoutCapture() : captureFd_(openAnonymousFile()) {}
+StdoutCapture::StdoutCapture() : captureFd_(openAnonymousTempFile()) {}
 
 StdoutCapture::~StdoutCapture() {
   if (savedStdoutFd_ >= 0) {
@@ -55,17 +46,5 @@ std::string StdoutCapture::end() {
   savedStdoutFd_ = -1;
   std::clearerr(stdout);
 
-  std::string captured;
-  const off_t length = ::lseek(captureFd_, 0, SEEK_END);
-  checked(length >= 0, "cannot size the capture file");
-  captured.resize(static_cast<std::size_t>(length));
-  std::size_t done = 0;
-  while (done < captured.size()) {
-    const ssize_t got =
-        ::pread(captureFd_, &captured[done], captured.size() - done,
-                static_cast<off_t>(done));
-    checked(got > 0, "cannot read the capture file");
-    done += static_cast<std::size_t>(got);
-  }
-  return captured;
+  return readWholeFile(captureFd_);
 }

@@ -7,7 +7,10 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <ostream>
 #include <stdexcept>
+
+#include "temp_file.h"
 
 namespace {
 
@@ -17,15 +20,7 @@ void require(bool ok, const char* what) {
   }
 }
 
-int makeTempFile() {
-  char path[] = "/tmp/run-program-XXXXXX";
-  const int fd = ::mkostemp(path, O_CLOEXEC);
-  require(fd >= 0, "cannot create a temporary file");
-  ::unlink(path);
-  return fd;
-}
-
-std::string readAll(int fd) {
+std::string readPipe(int fd) {
   std::string text;
   char buffer[4096];
   for (;;) {
@@ -38,9 +33,20 @@ std::string readAll(int fd) {
   }
 }
 
-std::string rewindAndRead(int fd) {
-  require(::lseek(fd, 0, SEEK_SET) == 0, "cannot rewind child output");
-  return readAll(fd);
+// A terminal whose other side is gone: writes to it fail with EIO, and a
+// program's standard output on it is line buffered, so the listing fails
+// line by line rather than at the final flush.
+int openHungUpTerminal() {
+  const int controller = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  require(controller >= 0, "cannot open a pseudo-terminal");
+  require(::grantpt(controller) == 0 && ::unlockpt(controller) == 0,
+          "cannot unlock the pseudo-terminal");
+  const char* const name = ::ptsname(controller);
+  require(name != nullptr, "cannot name the pseudo-terminal");
+  const int terminal = ::open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  require(terminal >= 0, "cannot open the pseudo-terminal");
+  ::close(controller);
+  return terminal;
 }
 
 // Descriptors the child's standard output is wired to: `childEnd` goes to
@@ -53,7 +59,7 @@ struct StdoutWiring {
 StdoutWiring wireStdout(StdoutSink sink) {
   StdoutWiring wiring;
   if (sink == StdoutSink::kFile) {
-    wiring.childEnd = makeTempFile();
+    wiring.childEnd = openAnonymousTempFile();
     wiring.parentEnd = ::dup(wiring.childEnd);
   } else if (sink == StdoutSink::kPipe || sink == StdoutSink::kClosedPipe) {
     int ends[2];
@@ -64,10 +70,12 @@ StdoutWiring wireStdout(StdoutSink sink) {
     } else {
       ::close(ends[0]);
     }
-  } else {
+  } else if (sink == StdoutSink::kDevFull) {
     wiring.childEnd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
     require(wiring.childEnd >= 0, "cannot open /dev/full");
-  }
+  } else if (sink == StdoutSink::kHungUpTerminal) {
+    wiring.childEnd = openHungUpTerminal();
+  }  // kClosed: no descriptor at all
   return wiring;
 }
 
@@ -77,7 +85,11 @@ pid_t spawn(const std::string& path, const std::vector<std::string>& args,
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null",
                                    O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
+  if (stdoutFd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
+  } else {
+    posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+  }
   posix_spawn_file_actions_adddup2(&actions, stderrFd, STDERR_FILENO);
 
   std::vector<char*> argv;
@@ -118,22 +130,47 @@ ProgramResult runProgram(const std::string& path,
                          const std::vector<std::string>& args,
                          StdoutSink sink) {
   const StdoutWiring out = wireStdout(sink);
-  const int err = makeTempFile();
+  const int err = openAnonymousTempFile();
   const pid_t pid = spawn(path, args, out.childEnd, err);
-  ::close(out.childEnd);
+  if (out.childEnd >= 0) {
+    ::close(out.childEnd);
+  }
 
   ProgramResult result;
   if (sink == StdoutSink::kPipe) {
-    result.stdoutText = readAll(out.parentEnd);
+    result.stdoutText = readPipe(out.parentEnd);
   }
   waitForExit(pid, result);
   if (sink == StdoutSink::kFile) {
-    result.stdoutText = rewindAndRead(out.parentEnd);
+    result.stdoutText = readWholeFile(out.parentEnd);
   }
-  result.stderrText = rewindAndRead(err);
+  result.stderrText = readWholeFile(err);
   if (out.parentEnd >= 0) {
     ::close(out.parentEnd);
   }
   ::close(err);
   return result;
+}
+
+void PrintTo(StdoutSink sink, std::ostream* out) {
+  switch (sink) {
+    case StdoutSink::kFile:
+      *out << "File";
+      return;
+    case StdoutSink::kPipe:
+      *out << "Pipe";
+      return;
+    case StdoutSink::kDevFull:
+      *out << "DevFull";
+      return;
+    case StdoutSink::kClosedPipe:
+      *out << "ClosedPipe";
+      return;
+    case StdoutSink::kClosed:
+      *out << "ClosedDescriptor";
+      return;
+    case StdoutSink::kHungUpTerminal:
+      *out << "HungUpTerminal";
+      return;
+  }
 }

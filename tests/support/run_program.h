@@ -1,6 +1,7 @@
 #ifndef TRIS_TESTS_RUN_PROGRAM_H
 #define TRIS_TESTS_RUN_PROGRAM_H
 
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,12 @@ enum class StdoutSink {
   kPipe,        // a pipe, drained while the child runs
   kDevFull,     // /dev/full: every write fails with ENOSPC
   kClosedPipe,  // a pipe whose reading end is already closed
+  kClosed,      // no descriptor 1 at all: every write fails with EBADF
+  kHungUpTerminal,  // a terminal with no other side: writes fail with EIO
 };
+
+// Test names and failure messages show a sink by its name.
+void PrintTo(StdoutSink sink, std::ostream* out);
 
 struct ProgramResult {
   int exitStatus = -1;     // exit code, or -1 when ended by a signal

@@ -10,30 +10,34 @@ std::ostream& operator<<(std::ostream& out, const TraceCounts& counts) {
              << ", other: " << counts.other << "}";
 }
 
-TraceCounts countTraceLines(const std::string& trace) {
+TraceCounts countTraceLines(std::string_view trace) {
   TraceCounts counts;
-  std::size_t start = 0;
-  while (start < trace.size()) {
-    const std::size_t end = trace.find('\n', start);
-    if (end == std::string::npos) {
-      ++counts.other;
+  while (!trace.empty()) {
+    const std::size_t end = trace.find('\n');
+    if (end == std::string_view::npos) {
+      ++counts.other;  // an unterminated line
       break;
     }
-    const std::string line = trace.substr(start, end - start);
-    if (line == "Sous Tri fusion") {
+    const std::string_view line = trace.substr(0, end + 1);
+    if (line == kSousTriFusionLine) {
       ++counts.sousTriFusion;
-    } else if (line == "Malloc") {
+    } else if (line == kMallocLine) {
       ++counts.malloc;
-    } else if (line == "CopySousTable") {
+    } else if (line == kCopySousTableLine) {
       ++counts.copySousTable;
-    } else if (line == "Tri fusion") {
+    } else if (line == kTriFusionLine) {
       ++counts.triFusion;
     } else {
       ++counts.other;
     }
-    start = end + 1;
+    trace.remove_prefix(end + 1);
   }
   return counts;
+}
+
+bool isTraceLine(std::string_view line) {
+  return line == kSousTriFusionLine || line == kMallocLine ||
+         line == kCopySousTableLine || line == kTriFusionLine;
 }
 
 std::size_t mergeCount(std::size_t length) {

@@ -4,6 +4,13 @@
 #include <cstddef>
 #include <iosfwd>
 #include <string>
+#include <string_view>
+
+// The four lines of the merge trace, newline included.
+inline constexpr std::string_view kSousTriFusionLine = "Sous Tri fusion\n";
+inline constexpr std::string_view kMallocLine = "Malloc\n";
+inline constexpr std::string_view kCopySousTableLine = "CopySousTable\n";
+inline constexpr std::string_view kTriFusionLine = "Tri fusion\n";
 
 // How many lines of each kind a merge trace holds.
 struct TraceCounts {
@@ -22,7 +29,10 @@ struct TraceCounts {
 
 std::ostream& operator<<(std::ostream& out, const TraceCounts& counts);
 
-TraceCounts countTraceLines(const std::string& trace);
+TraceCounts countTraceLines(std::string_view trace);
+
+// Whether `line`, newline included, is one of the four trace lines.
+bool isTraceLine(std::string_view line);
 
 // How many merges sorting a range of `length` elements makes: one per split,
 // L - 1 for a range of L elements, none for an empty range.

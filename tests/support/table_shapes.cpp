@@ -1,6 +1,7 @@
 #include "table_shapes.h"
 
 #include <limits>
+#include <ostream>
 
 namespace {
 
@@ -72,3 +73,5 @@ std::vector<std::int64_t> makeTable(Shape shape, std::size_t length,
   }
   return table;
 }
+
+void PrintTo(Shape shape, std::ostream* out) { *out << shapeName(shape); }

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+// The C library's own allocator, under the names glibc gives it for
+// programs that define malloc and free themselves.
 // NOLINTBEGIN(bugprone-reserved-identifier,readability-identifier-naming)
-extern "C" void* __real_malloc(std::size_t bytes);
-extern "C" void __real_free(void* block);
+extern "C" void* __libc_malloc(std::size_t bytes);
+extern "C" void __libc_free(void* block);
 // NOLINTEND(bugprone-reserved-identifier,readability-identifier-naming)
 
 namespace {
@@ -26,7 +28,7 @@ void* recordMalloc(HeapLedger& ledger, std::size_t bytes) {
   if (ledger.refuse != nullptr && ledger.refuse(ledger.mallocCalls)) {
     return nullptr;
   }
-  void* block = __real_malloc(bytes);
+  void* block = __libc_malloc(bytes);
   if (block == nullptr) {
     return nullptr;
   }
@@ -65,16 +67,16 @@ void HeapLedger::close() {
   }
 }
 
-// NOLINTBEGIN(bugprone-reserved-identifier,readability-identifier-naming)
-extern "C" void* __wrap_malloc(std::size_t bytes) {
+// Defined in the program, these take the place of the C library's malloc
+// and free for every object in the process, a shared libtris included.
+extern "C" void* malloc(std::size_t bytes) noexcept {
   return openLedger != nullptr ? recordMalloc(*openLedger, bytes)
-                               : __real_malloc(bytes);
+                               : __libc_malloc(bytes);
 }
 
-extern "C" void __wrap_free(void* block) {
+extern "C" void free(void* block) noexcept {
   if (openLedger != nullptr && block != nullptr) {
     recordFree(*openLedger, block);
   }
-  __real_free(block);
+  __libc_free(block);
 }
-// NOLINTEND(bugprone-reserved-identifier,readability-identifier-naming)

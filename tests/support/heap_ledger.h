@@ -4,9 +4,9 @@
 #include <cstddef>
 
 // Records the heap blocks taken through malloc and released through free by
-// the code linked into this test binary, which links with
-// -Wl,--wrap=malloc,--wrap=free. Only calls made while a ledger is open are
-// recorded; others pass straight through.
+// any code of a program that uses a ledger: linking one in replaces malloc
+// and free for the whole process. Only calls made while a ledger is open are
+// recorded; others pass straight through to the C library.
 struct HeapLedger {
   // When set, decides from the 1-based number of a malloc call whether that
   // call fails (returns null) instead of taking a block.

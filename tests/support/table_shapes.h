@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <random>
 #include <vector>
 
@@ -19,6 +20,9 @@ enum class Shape {
 };
 
 const char* shapeName(Shape shape);
+
+// Test names and failure messages show a shape by its name.
+void PrintTo(Shape shape, std::ostream* out);
 
 std::vector<std::int64_t> makeTable(Shape shape, std::size_t length,
                                     std::mt19937_64& random);
