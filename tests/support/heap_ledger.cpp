@@ -6,6 +6,8 @@
 // programs that define malloc and free themselves.
 // NOLINTBEGIN(bugprone-reserved-identifier,readability-identifier-naming)
 extern "C" void* __libc_malloc(std::size_t bytes);
+extern "C" void* __libc_calloc(std::size_t count, std::size_t bytes);
+extern "C" void* __libc_realloc(void* block, std::size_t bytes);
 extern "C" void __libc_free(void* block);
 // NOLINTEND(bugprone-reserved-identifier,readability-identifier-naming)
 
@@ -69,6 +71,9 @@ void HeapLedger::close() {
 
 // Defined in the program, these take the place of the C library's malloc
 // and free for every object in the process, a shared libtris included.
+// calloc and realloc are replaced too, only so that every block a free here
+// sees comes from the same allocator, also where a sanitizer brings one of
+// its own.
 extern "C" void* malloc(std::size_t bytes) noexcept {
   return openLedger != nullptr ? recordMalloc(*openLedger, bytes)
                                : __libc_malloc(bytes);
@@ -79,4 +84,12 @@ extern "C" void free(void* block) noexcept {
     recordFree(*openLedger, block);
   }
   __libc_free(block);
+}
+
+extern "C" void* calloc(std::size_t count, std::size_t bytes) noexcept {
+  return __libc_calloc(count, bytes);
+}
+
+extern "C" void* realloc(void* block, std::size_t bytes) noexcept {
+  return __libc_realloc(block, bytes);
 }
