@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench_tables.h"
-#include "tris.h"
+#include <tris/tris.h>
 
 namespace {
 

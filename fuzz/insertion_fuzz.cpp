@@ -9,7 +9,7 @@
 
 #include "capture_stdout.h"
 #include "fuzz_check.h"
-#include "tris.h"
+#include <tris/tris.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {

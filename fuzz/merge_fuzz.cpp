@@ -11,7 +11,7 @@
 #include "capture_stdout.h"
 #include "fuzz_check.h"
 #include "trace_counts.h"
-#include "tris.h"
+#include <tris/tris.h>
 
 namespace {
 

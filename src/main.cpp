@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "tris.h"
-#include "utils.h"
+#include <tris/tris.h>
+#include <tris/utils.h>
 
 namespace {
 

@@ -1,7 +1,8 @@
-#include "tris.h"
+#include <tris/tris.h>
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

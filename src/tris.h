@@ -1,39 +1,56 @@
 #ifndef TRIS_TRIS_H
 #define TRIS_TRIS_H
 
-#include <cstddef>
-#include <cstdint>
+/* Plain C declarations, so that C and any language with a C foreign-function
+ * interface can call the sorts as well as C++. */
+#include <stddef.h>
+#include <stdint.h>
 
-// Sorts A[0] .. A[n - 1] in place into ascending order by straight insertion.
-// Stable; writes nothing; a count of one or less leaves A unread.
-void triInsertion(std::int32_t* A, std::int32_t n);
+#include "tris_export.h"
 
-// Merge sort of signed 64-bit tables. Ranges are half-open: [first, size)
-// holds A[first] .. A[size - 1]. Each function writes its lines of the merge
-// trace to standard output:
-//   "Sous Tri fusion"  once per sousTriFusion call, as its last action;
-//   "Malloc"           once per merge, after its scratch tables are taken;
-//   "CopySousTable"    once per merge, after both runs are copied;
-//   "Tri fusion"       once per triFusion call, after the table is sorted.
-// The trace depends only on the lengths involved, never on the values.
+#ifdef __cplusplus
+extern "C" {
+#endif
 
-// Sorts the whole table of `size` elements into ascending order.
-void triFusion(std::int64_t* A, std::size_t size);
+/* Sorts A[0] .. A[n - 1] in place into ascending order by straight
+ * insertion. Stable; writes nothing; a count of one or less leaves A unread.
+ */
+TRIS_EXPORT void triInsertion(int32_t* A, int32_t n);
 
-// Sorts the range [first, size) by halving it (the right half takes the odd
-// element), sorting both halves and merging them. Elements outside the range
-// are left untouched.
-void sousTriFusion(std::int64_t* A, std::size_t first, std::size_t size);
+/* Merge sort of signed 64-bit tables. Ranges are half-open: [first, size)
+ * holds A[first] .. A[size - 1]. Each function writes its lines of the merge
+ * trace to standard output, through stdout, before it returns:
+ *   "Sous Tri fusion"  once per range sorted, as the range's last line;
+ *   "Malloc"           once per merge, after its scratch tables are taken;
+ *   "CopySousTable"    once per merge, after both runs are copied;
+ *   "Tri fusion"       once per triFusion call, after the table is sorted.
+ * The trace depends only on the lengths involved, never on the values. Each
+ * call writes its trace in blocks of whole lines, so other threads' output
+ * may fall between two lines but never inside one. */
 
-// Merges the ascending runs [first, middle) and [middle, size) into one
-// ascending run, through heap copies of both runs. Of two equal values the one
-// from the right run is placed first. Should the heap refuse the copies, the
-// runs are merged in place instead, with the same result and the same trace.
-void fusion(std::int64_t* A, std::size_t first, std::size_t middle,
-            std::size_t size);
+/* Sorts the whole table of `size` elements into ascending order. */
+TRIS_EXPORT void triFusion(int64_t* A, size_t size);
 
-// Copies mainT[id] .. mainT[id + size - 1] into underT[0] .. underT[size - 1].
-void copySousTable(const std::int64_t* mainT, std::int64_t* underT,
-                   std::size_t id, std::size_t size);
+/* Sorts the range [first, size) by halving it (the right half takes the odd
+ * element), sorting both halves and merging them. Elements outside the range
+ * are left untouched. */
+TRIS_EXPORT void sousTriFusion(int64_t* A, size_t first, size_t size);
 
-#endif  // TRIS_TRIS_H
+/* Merges the ascending runs [first, middle) and [middle, size) into one
+ * ascending run, through heap copies of both runs. Of two equal values the
+ * one from the right run is placed first. Should the heap refuse the copies,
+ * the runs are merged in place instead, with the same result and the same
+ * trace. Bounds that are not first <= middle <= size end the program with a
+ * message on stderr before anything is read or written. */
+TRIS_EXPORT void fusion(int64_t* A, size_t first, size_t middle, size_t size);
+
+/* Copies mainT[id] .. mainT[id + size - 1] into underT[0] ..
+ * underT[size - 1]. */
+TRIS_EXPORT void copySousTable(const int64_t* mainT, int64_t* underT,
+                               size_t id, size_t size);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* TRIS_TRIS_H */

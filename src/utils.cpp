@@ -1,5 +1,6 @@
-#include "utils.h"
+#include <tris/utils.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <type_traits>
 

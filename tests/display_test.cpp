@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "capture_stdout.h"
-#include "utils.h"
+#include <tris/utils.h>
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "capture_stdout.h"
-#include "tris.h"
+#include <tris/tris.h>
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "capture_stdout.h"
 #include "table_shapes.h"
 #include "trace_counts.h"
-#include "tris.h"
+#include <tris/tris.h>
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "heap_ledger.h"
 #include "table_shapes.h"
 #include "trace_counts.h"
-#include "tris.h"
+#include <tris/tris.h>
 
 namespace {
 

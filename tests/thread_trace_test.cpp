@@ -9,7 +9,7 @@
 #include "capture_stdout.h"
 #include "run_program.h"
 #include "trace_counts.h"
-#include "tris.h"
+#include <tris/tris.h>
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "tris.h"
+#include <tris/tris.h>
 
 namespace {
 

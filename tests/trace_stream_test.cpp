@@ -7,7 +7,7 @@
 
 #include "capture_stdout.h"
 #include "run_program.h"
-#include "tris.h"
+#include <tris/tris.h>
 
 namespace {
 

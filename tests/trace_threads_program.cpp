@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "tris.h"
+#include <tris/tris.h>
 
 namespace {
 

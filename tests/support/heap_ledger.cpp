@@ -74,6 +74,8 @@ void HeapLedger::close() {
 // calloc and realloc are replaced too, only so that every block a free here
 // sees comes from the same allocator, also where a sanitizer brings one of
 // its own.
+// The C library declares them with parameter names of its own.
+// NOLINTBEGIN(readability-inconsistent-declaration-parameter-name)
 extern "C" void* malloc(std::size_t bytes) noexcept {
   return openLedger != nullptr ? recordMalloc(*openLedger, bytes)
                                : __libc_malloc(bytes);
@@ -93,3 +95,4 @@ extern "C" void* calloc(std::size_t count, std::size_t bytes) noexcept {
 extern "C" void* realloc(void* block, std::size_t bytes) noexcept {
   return __libc_realloc(block, bytes);
 }
+// NOLINTEND(readability-inconsistent-declaration-parameter-name)

@@ -1,0 +1,24 @@
+# Compiles tests/c_consumer/consumer.c as C99 with nothing but the flags that
+# pkg-config gives for the installed tris, runs it and compares its output.
+# -D PREFIX=installed tree -D LIBDIR=its library folder, relative
+# -D SOURCE_DIR=tests/c_consumer -D WORK_DIR=scratch folder -D CC=C compiler
+set(ENV{PKG_CONFIG_PATH} "${PREFIX}/${LIBDIR}/pkgconfig")
+execute_process(
+  COMMAND pkg-config --cflags --libs tris
+  OUTPUT_VARIABLE flags
+  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+message(STATUS "pkg-config --cflags --libs tris: ${flags}")
+separate_arguments(flags UNIX_COMMAND "${flags}")
+file(MAKE_DIRECTORY ${WORK_DIR})
+execute_process(
+  COMMAND ${CC} -std=c99 -Wall -Wextra -Wpedantic -Werror
+          ${SOURCE_DIR}/consumer.c ${flags} -o ${WORK_DIR}/c_consumer
+  COMMAND_ERROR_IS_FATAL ANY)
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${PREFIX}/${LIBDIR}
+          ${WORK_DIR}/c_consumer
+  OUTPUT_VARIABLE output COMMAND_ERROR_IS_FATAL ANY)
+file(READ ${SOURCE_DIR}/expected_output.txt expected)
+if(NOT output STREQUAL expected)
+  message(FATAL_ERROR "the C consumer wrote:\n${output}\ninstead of:\n${expected}")
+endif()
