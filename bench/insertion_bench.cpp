@@ -1,13 +1,13 @@
 // triInsertion against std::sort and libstdc++'s own insertion sort, the one
 // std::sort finishes with; see timeSort for what is timed.
 #include <benchmark/benchmark.h>
+#include <tris/tris.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include "bench_tables.h"
-#include <tris/tris.h>
 
 namespace {
 

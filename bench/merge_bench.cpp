@@ -3,6 +3,7 @@
 // price the two costs that the library sorts do not have: the trace lines
 // and the scratch blocks.
 #include <benchmark/benchmark.h>
+#include <tris/tris.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -10,7 +11,6 @@
 #include <vector>
 
 #include "bench_tables.h"
-#include <tris/tris.h>
 
 namespace {
 

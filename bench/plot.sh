@@ -1,38 +1,24 @@
 #!/usr/bin/env bash
 # Turns the JSON of bench/run.sh into a log-log plot of time per element
-# against n, one line per sort (needs python3 and gnuplot).
-# Usage: bench/plot.sh results.json [plot.png, default docs/benchmarks.png]
+# against n, one line per sort. Needs python3 and gnuplot; installs Debian's
+# gnuplot-nox when gnuplot is missing and it runs as root.
+# Usage: bench/plot.sh results.json [plot.png, default build/bench/benchmarks.png]
 set -euo pipefail
 results="$1"
-image="${2:-$(dirname "$0")/../docs/benchmarks.png}"
+image="${2:-$(dirname "$0")/../build/bench/benchmarks.png}"
+if ! command -v gnuplot >/dev/null; then
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "bench/plot.sh needs gnuplot (Debian: apt-get install gnuplot-nox)" >&2
+    exit 1
+  fi
+  DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends gnuplot-nox
+fi
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
 
 # One file per series: "n  nanoseconds-per-element", sorted by n.
-python3 - "$results" "$data" <<'PY'
-import json, sys, collections
-results, folder = sys.argv[1], sys.argv[2]
-# Per series and n: the median of repetitions where there are some, else the
-# single run's time.
-times = collections.defaultdict(dict)
-for run in json.load(open(results))["benchmarks"]:
-    median = run.get("aggregate_name") == "median"
-    if run.get("run_type") != "iteration" and not median:
-        continue
-    parts = run.get("run_name", run["name"]).split("/")
-    if len(parts) < 2 or not parts[1].isdigit():
-        continue
-    name, n = parts[0][3:], int(parts[1])
-    if name in ("traceOnly", "scratchOnly"):
-        continue
-    scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[run["time_unit"]]
-    if median or n not in times[name]:
-        times[name][n] = run["real_time"] * scale / n
-for name, points in times.items():
-    with open(f"{folder}/{name}.dat", "w") as out:
-        for n in sorted(points):
-            out.write(f"{n} {points[n]}\n")
-PY
+python3 "$(dirname "$0")/plot_data.py" "$results" "$data"
 
 plots=()
 for file in "$data"/*.dat; do

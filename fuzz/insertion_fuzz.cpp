@@ -1,5 +1,7 @@
 // Sorts the input bytes, read as int32 values, with triInsertion and checks
 // the result against std::sort, and that nothing is written.
+#include <tris/tris.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -9,7 +11,6 @@
 
 #include "capture_stdout.h"
 #include "fuzz_check.h"
-#include <tris/tris.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {

@@ -1,6 +1,8 @@
 // Reads a sub-range and an int64 table from the input bytes, sorts the range
 // with sousTriFusion and then the whole table with triFusion, and checks the
 // results against std::sort and the traces against their line counts.
+#include <tris/tris.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +13,6 @@
 #include "capture_stdout.h"
 #include "fuzz_check.h"
 #include "trace_counts.h"
-#include <tris/tris.h>
 
 namespace {
 

@@ -1,10 +1,10 @@
+#include <tris/tris.h>
+#include <tris/utils.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-
-#include <tris/tris.h>
-#include <tris/utils.h>
 
 namespace {
 

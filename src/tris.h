@@ -46,8 +46,8 @@ TRIS_EXPORT void fusion(int64_t* A, size_t first, size_t middle, size_t size);
 
 /* Copies mainT[id] .. mainT[id + size - 1] into underT[0] ..
  * underT[size - 1]. */
-TRIS_EXPORT void copySousTable(const int64_t* mainT, int64_t* underT,
-                               size_t id, size_t size);
+TRIS_EXPORT void copySousTable(const int64_t* mainT, int64_t* underT, size_t id,
+                               size_t size);
 
 #ifdef __cplusplus
 }

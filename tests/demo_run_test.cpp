@@ -53,8 +53,7 @@ void PrintTo(const LostListingCase& c, std::ostream* out) { *out << c.name; }
 class LostListingTest : public ::testing::TestWithParam<LostListingCase> {};
 
 TEST_P(LostListingTest, ReportsALostListingAndFails) {
-  const ProgramResult result =
-      runProgram(TRI_DEMO_PATH, {}, GetParam().sink);
+  const ProgramResult result = runProgram(TRI_DEMO_PATH, {}, GetParam().sink);
   EXPECT_EQ(result.stderrText, GetParam().message);
   EXPECT_EQ(result.exitStatus, 1);
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <tris/utils.h>
 
 #include <cstdint>
 #include <limits>
@@ -7,7 +8,6 @@
 #include <vector>
 
 #include "capture_stdout.h"
-#include <tris/utils.h>
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <tris/tris.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -9,7 +10,6 @@
 #include <vector>
 
 #include "capture_stdout.h"
-#include <tris/tris.h>
 
 namespace {
 

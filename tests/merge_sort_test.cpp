@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
+#include <tris/tris.h>
 
 #include <algorithm>
-#include <limits>
 #include <cstdint>
+#include <limits>
 #include <ostream>
 #include <random>
 #include <string>
@@ -11,7 +12,6 @@
 #include "capture_stdout.h"
 #include "table_shapes.h"
 #include "trace_counts.h"
-#include <tris/tris.h>
 
 namespace {
 
@@ -135,19 +135,17 @@ struct BadBoundsCase {
 
 void PrintTo(const BadBoundsCase& c, std::ostream* out) { *out << c.name; }
 
-class FusionBoundsDeathTest : public ::testing::TestWithParam<BadBoundsCase> {
-};
+class FusionBoundsDeathTest : public ::testing::TestWithParam<BadBoundsCase> {};
 
 // The table is null: had fusion touched it before checking, the child would
 // die of a segmentation fault without the message.
 TEST_P(FusionBoundsDeathTest, StopsBeforeTouchingTheTable) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const BadBoundsCase& c = GetParam();
-  const std::string message = "^fusion: bounds out of order: first " +
-                              std::to_string(c.first) + ", middle " +
-                              std::to_string(c.middle) + ", size " +
-                              std::to_string(c.size) +
-                              " \\(need first <= middle <= size\\)\n$";
+  const std::string message =
+      "^fusion: bounds out of order: first " + std::to_string(c.first) +
+      ", middle " + std::to_string(c.middle) + ", size " +
+      std::to_string(c.size) + " \\(need first <= middle <= size\\)\n$";
   EXPECT_DEATH(fusion(nullptr, c.first, c.middle, c.size), message);
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <tris/tris.h>
 
 #include <cstdint>
 #include <numeric>
@@ -10,7 +11,6 @@
 #include "capture_stdout.h"
 #include "table_shapes.h"
 #include "trace_counts.h"
-#include <tris/tris.h>
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <tris/tris.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -11,7 +12,6 @@
 #include "heap_ledger.h"
 #include "table_shapes.h"
 #include "trace_counts.h"
-#include <tris/tris.h>
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <tris/tris.h>
 
 #include <cstdint>
 #include <ostream>
@@ -9,13 +10,12 @@
 #include "capture_stdout.h"
 #include "run_program.h"
 #include "trace_counts.h"
-#include <tris/tris.h>
 
 namespace {
 
 struct ThreadCase {
   const char* name;
-  const char* mode;    // printer or sorters
+  const char* mode;         // printer or sorters
   const char* stdoutState;  // cold or warm
 };
 
@@ -74,10 +74,11 @@ TEST_P(ThreadTraceTest, EveryLineIsWholeAndNoneIsLostOrDoubled) {
   const ThreadCase& c = GetParam();
   const bool printer = std::string_view(c.mode) == "printer";
   const bool warm = std::string_view(c.stdoutState) == "warm";
-  const ProgramResult result = runProgram(
-      TRACE_THREADS_PROGRAM_PATH,
-      {c.mode, c.stdoutState, std::to_string(kLength), std::to_string(kOtherLines)},
-      StdoutSink::kFile);
+  const ProgramResult result =
+      runProgram(TRACE_THREADS_PROGRAM_PATH,
+                 {c.mode, c.stdoutState, std::to_string(kLength),
+                  std::to_string(kOtherLines)},
+                 StdoutSink::kFile);
   ASSERT_EQ(result.exitStatus, 0) << result.stderrText;
   EXPECT_EQ(result.stderrText, "");
 

@@ -10,6 +10,8 @@
 //                     run, whose text is then written to the real stdout.
 // Exits 1 if the table did not come out sorted, 4 (saying so on stderr) if
 // stdout's error flag is set at the end, else 0.
+#include <tris/tris.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -17,8 +19,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <tris/tris.h>
 
 namespace {
 
@@ -57,8 +57,9 @@ bool sortIntoMemory(std::size_t length) {
 bool setUpStdout(const std::string& setup) {
   static char tiny[7];
   if (setup == "full" || setup == "line" || setup == "none") {
-    const int mode =
-        setup == "full" ? _IOFBF : setup == "line" ? _IOLBF : _IONBF;
+    const int mode = setup == "full"   ? _IOFBF
+                     : setup == "line" ? _IOLBF
+                                       : _IONBF;
     return std::setvbuf(stdout, nullptr, mode, BUFSIZ) == 0;
   }
   if (setup == "tiny1" || setup == "tiny7") {

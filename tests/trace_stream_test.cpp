@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <tris/tris.h>
 
 #include <cstdint>
 #include <ostream>
@@ -7,7 +8,6 @@
 
 #include "capture_stdout.h"
 #include "run_program.h"
-#include <tris/tris.h>
 
 namespace {
 
@@ -25,8 +25,10 @@ std::vector<StreamCase> streamCases() {
   const struct {
     const char* name;
     const char* setup;
-  } bufferings[] = {{"FullyBuffered", "full"}, {"LineBuffered", "line"},
-                    {"Unbuffered", "none"},    {"OneByteBuffer", "tiny1"},
+  } bufferings[] = {{"FullyBuffered", "full"},
+                    {"LineBuffered", "line"},
+                    {"Unbuffered", "none"},
+                    {"OneByteBuffer", "tiny1"},
                     {"SevenByteBuffer", "tiny7"}};
   std::vector<StreamCase> cases;
   for (const auto& buffering : bufferings) {

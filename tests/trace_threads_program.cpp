@@ -8,6 +8,8 @@
 // has its buffer already; cold leaves stdout untouched until then. The main
 // thread writes "done" after both have ended. Exits 1 if a table did not
 // come out sorted.
+#include <tris/tris.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -17,8 +19,6 @@
 #include <functional>
 #include <thread>
 #include <vector>
-
-#include <tris/tris.h>
 
 namespace {
 

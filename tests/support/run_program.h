@@ -7,11 +7,11 @@
 
 // Where a child's standard output goes.
 enum class StdoutSink {
-  kFile,        // a regular file, read back afterwards
-  kPipe,        // a pipe, drained while the child runs
-  kDevFull,     // /dev/full: every write fails with ENOSPC
-  kClosedPipe,  // a pipe whose reading end is already closed
-  kClosed,      // no descriptor 1 at all: every write fails with EBADF
+  kFile,            // a regular file, read back afterwards
+  kPipe,            // a pipe, drained while the child runs
+  kDevFull,         // /dev/full: every write fails with ENOSPC
+  kClosedPipe,      // a pipe whose reading end is already closed
+  kClosed,          // no descriptor 1 at all: every write fails with EBADF
   kHungUpTerminal,  // a terminal with no other side: writes fail with EIO
 };
 
