@@ -28,13 +28,17 @@ class TraceBuffer {
 
   template <std::size_t N>
   void add(const char (&line)[N]) {
-    constexpr std::size_t kLength = N - 1;
-    static_assert(kLength <= kCapacity, "a trace line must fit the buffer");
-    if (kCapacity - used_ < kLength) {
+    static_assert(N - 1 <= kCapacity, "a trace line must fit the buffer");
+    add(line, N - 1);
+  }
+
+  // `length` is at most kCapacity.
+  void add(const char* text, std::size_t length) {
+    if (kCapacity - used_ < length) {
       flush();
     }
-    std::memcpy(text_ + used_, line, kLength);
-    used_ += kLength;
+    std::memcpy(text_ + used_, text, length);
+    used_ += length;
   }
 
   // Failures are left on the stream's error flag, where callers of stdio
@@ -48,11 +52,17 @@ class TraceBuffer {
 
  private:
   static constexpr std::size_t kCapacity = 8192;
+
+ public:
+  static constexpr std::size_t capacity() { return kCapacity; }
+
+ private:
   char text_[kCapacity];
   std::size_t used_ = 0;
 };
 
-// Places the merge of ag[0, n1) and ad[0, n2) into A[first, first + n1 + n2).
+// Places the merge of ag[0, n1) and ad[0, n2) into A[first, first + n1 + n2),
+// for runs of any lengths.
 void placeMerged(std::int64_t* A, std::size_t first, const std::int64_t* ag,
                  std::size_t n1, const std::int64_t* ad, std::size_t n2) {
   std::size_t indg = 0;
@@ -72,6 +82,39 @@ void placeMerged(std::int64_t* A, std::size_t first, const std::int64_t* ag,
     std::copy(ad + indd, ad + n2, A + i);  // left run used up
   } else {
     std::copy(ag + indg, ag + n1, A + i);  // right run used up
+  }
+}
+
+// Places the merge of ag[0, n1) and ad[0, n2) into out[0, n1 + n2) for runs
+// whose lengths differ by at most one, the right one being the longer, as
+// the halving makes them. It works from both ends at once: the front takes
+// the smaller element, the back the larger, two independent chains of loads
+// and compares instead of one. The k-th step from either end reads at
+// offset i + j = k < n1 into the runs, so neither end can run out and the
+// loop needs no bounds tests. Ties go as in placeMerged: the front takes
+// the left element only when strictly smaller, so the back takes it when
+// greater or equal.
+inline void placeMergedFromBothEnds(std::int64_t* out, const std::int64_t* ag,
+                                    std::size_t n1, const std::int64_t* ad,
+                                    std::size_t n2) {
+  std::size_t frontLeft = 0;
+  std::size_t frontRight = 0;
+  std::size_t backLeft = n1;  // one past the next left element from the back
+  std::size_t backRight = n2;
+  std::int64_t* back = out + n1 + n2;
+  for (std::size_t k = 0; k < n1; ++k) {
+    const bool leftFirst = ag[frontLeft] < ad[frontRight];
+    *out++ = leftFirst ? ag[frontLeft] : ad[frontRight];
+    frontLeft += static_cast<std::size_t>(leftFirst);
+    frontRight += static_cast<std::size_t>(!leftFirst);
+
+    const bool leftLast = !(ag[backLeft - 1] < ad[backRight - 1]);
+    *--back = leftLast ? ag[backLeft - 1] : ad[backRight - 1];
+    backLeft -= static_cast<std::size_t>(leftLast);
+    backRight -= static_cast<std::size_t>(!leftLast);
+  }
+  if (n2 > n1) {  // one element is left, in the middle
+    *out = frontLeft < backLeft ? ag[frontLeft] : ad[frontRight];
   }
 }
 
@@ -120,7 +163,11 @@ void mergeRuns(std::int64_t* A, std::size_t first, std::size_t middle,
     copySousTable(A, ag, first, n1);
     copySousTable(A, ad, middle, n2);
     trace.add("CopySousTable\n");
-    placeMerged(A, first, ag, n1, ad, n2);
+    if (n1 != 0 && (n2 == n1 || n2 == n1 + 1)) {
+      placeMergedFromBothEnds(A + first, ag, n1, ad, n2);
+    } else {
+      placeMerged(A, first, ag, n1, ad, n2);
+    }
   } else {
     // The trace must not depend on the heap, so it reads as if copied.
     trace.add("CopySousTable\n");
