@@ -40,6 +40,12 @@ void BM_triInsertion_descending(benchmark::State& s) {
 void BM_libstdcxxInsertion_random(benchmark::State& s) {
   runSort(s, Order::kRandom, libstdcxxInsertionSort);
 }
+void BM_libstdcxxInsertion_ascending(benchmark::State& s) {
+  runSort(s, Order::kAscending, libstdcxxInsertionSort);
+}
+void BM_libstdcxxInsertion_descending(benchmark::State& s) {
+  runSort(s, Order::kDescending, libstdcxxInsertionSort);
+}
 void BM_stdSort_int32_random(benchmark::State& s) {
   runSort(s, Order::kRandom, stdSort);
 }
@@ -62,10 +68,22 @@ BENCHMARK(BM_libstdcxxInsertion_random)
 BENCHMARK(BM_triInsertion_ascending)
     ->RangeMultiplier(4)
     ->Range(kSmallest, kLargest)
+    ->Arg(10000)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_libstdcxxInsertion_ascending)
+    ->RangeMultiplier(4)
+    ->Range(kSmallest, kLargest)
+    ->Arg(10000)
     ->Complexity(benchmark::oN);
 BENCHMARK(BM_triInsertion_descending)
     ->RangeMultiplier(4)
     ->Range(kSmallest, kLargest)
+    ->Arg(10000)
+    ->Complexity(benchmark::oNSquared);
+BENCHMARK(BM_libstdcxxInsertion_descending)
+    ->RangeMultiplier(4)
+    ->Range(kSmallest, kLargest)
+    ->Arg(10000)
     ->Complexity(benchmark::oNSquared);
 BENCHMARK(BM_stdSort_int32_random)
     ->RangeMultiplier(4)

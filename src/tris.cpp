@@ -1,12 +1,13 @@
 #include <tris/tris.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
+#include <utility>  // std::swap, std::index_sequence
 
 namespace {
 
@@ -146,6 +147,13 @@ void mergeWithoutScratch(std::int64_t* first, std::int64_t* middle,
   mergeWithoutScratch(newMiddle, rightCut, last);
 }
 
+// copySousTable's body, kept internal so that the merges' copies can be
+// inlined also where the exported function could be interposed.
+inline void copyRun(const std::int64_t* mainT, std::int64_t* underT,
+                    std::size_t id, std::size_t size) {
+  std::copy_n(mainT + id, size, underT);
+}
+
 // Merges [first, middle) and [middle, size) of A, its trace going to
 // `trace`.
 void mergeRuns(std::int64_t* A, std::size_t first, std::size_t middle,
@@ -160,8 +168,8 @@ void mergeRuns(std::int64_t* A, std::size_t first, std::size_t middle,
   // NOLINTEND(clang-analyzer-optin.portability.UnixAPI)
   trace.add("Malloc\n");
   if (ag != nullptr && ad != nullptr) {
-    copySousTable(A, ag, first, n1);
-    copySousTable(A, ad, middle, n2);
+    copyRun(A, ag, first, n1);
+    copyRun(A, ad, middle, n2);
     trace.add("CopySousTable\n");
     if (n1 != 0 && (n2 == n1 || n2 == n1 + 1)) {
       placeMergedFromBothEnds(A + first, ag, n1, ad, n2);
@@ -177,17 +185,115 @@ void mergeRuns(std::int64_t* A, std::size_t first, std::size_t middle,
   std::free(ad);
 }
 
+// Small ranges, which make up most of the merges of a large sort, are
+// sorted by code made for their length: the same merges, scratch blocks,
+// copies and trace as the general path, with every size known when
+// compiling, so the copies and merges are laid out flat, and the range's
+// whole trace, which depends on its length alone, is added in one piece.
+constexpr std::size_t kSmallRange = 16;
+
+// One merge of runs of N1 and N2 elements, done as mergeRuns does it.
+template <std::size_t N1, std::size_t N2>
+void mergeSmallRuns(std::int64_t* A) {
+  // NOLINTBEGIN(clang-analyzer-optin.portability.UnixAPI)
+  auto* ag = static_cast<std::int64_t*>(std::malloc(N1 * sizeof *A));
+  auto* ad = static_cast<std::int64_t*>(std::malloc(N2 * sizeof *A));
+  // NOLINTEND(clang-analyzer-optin.portability.UnixAPI)
+  if (ag != nullptr && ad != nullptr) {
+    copyRun(A, ag, 0, N1);
+    copyRun(A, ad, N1, N2);
+    placeMergedFromBothEnds(A, ag, N1, ad, N2);
+  } else {
+    mergeWithoutScratch(A, A + N1, A + N1 + N2);
+  }
+  std::free(ag);
+  std::free(ad);
+}
+
+template <std::size_t L>
+void sortSmallRange(std::int64_t* A) {
+  if constexpr (L >= 2) {
+    constexpr std::size_t kLeft = L / 2;
+    sortSmallRange<kLeft>(A);
+    sortSmallRange<L - kLeft>(A + kLeft);
+    mergeSmallRuns<kLeft, L - kLeft>(A);
+  }
+}
+
+// The trace of sorting a range of `length` elements, built by the same rule
+// as sortRange writes it: both halves' traces, the merge, the range's line.
+constexpr char kSousTriFusionLine[] = "Sous Tri fusion\n";
+constexpr char kMergeLines[] = "Malloc\nCopySousTable\n";
+
+constexpr std::size_t rangeTraceLength(std::size_t length) {
+  return length < 2 ? sizeof kSousTriFusionLine - 1
+                    : rangeTraceLength(length / 2) +
+                          rangeTraceLength(length - length / 2) +
+                          sizeof kMergeLines - 1 + sizeof kSousTriFusionLine -
+                          1;
+}
+
+constexpr char* appendText(char* out, const char* text) {
+  while (*text != '\0') {
+    *out++ = *text++;
+  }
+  return out;
+}
+
+constexpr char* writeRangeTrace(char* out, std::size_t length) {
+  if (length >= 2) {
+    out = writeRangeTrace(out, length / 2);
+    out = writeRangeTrace(out, length - length / 2);
+    out = appendText(out, kMergeLines);
+  }
+  return appendText(out, kSousTriFusionLine);
+}
+
+template <std::size_t L>
+struct SmallRangeTrace {
+  static constexpr std::array<char, rangeTraceLength(L)> make() {
+    std::array<char, rangeTraceLength(L)> text{};
+    writeRangeTrace(text.data(), L);
+    return text;
+  }
+  static constexpr std::array<char, rangeTraceLength(L)> kText = make();
+  static_assert(kText.size() <= TraceBuffer::capacity(),
+                "a small range's trace must fit the trace buffer");
+};
+
+struct SmallRangeSort {
+  void (*sort)(std::int64_t* A);
+  const char* trace;
+  std::size_t traceLength;
+};
+
+template <std::size_t... L>
+constexpr std::array<SmallRangeSort, sizeof...(L)> makeSmallRangeSorts(
+    std::index_sequence<L...> /*lengths*/) {
+  return {{{&sortSmallRange<L>, SmallRangeTrace<L>::kText.data(),
+            SmallRangeTrace<L>::kText.size()}...}};
+}
+
+// Constant data, indexed by length: one sort and one trace per small length.
+constexpr std::array<SmallRangeSort, kSmallRange + 1> kSmallRangeSorts =
+    makeSmallRangeSorts(std::make_index_sequence<kSmallRange + 1>());
+
 // Sorts [first, size) of A, its trace going to `trace`.
 void sortRange(std::int64_t* A, std::size_t first, std::size_t size,
                TraceBuffer& trace) {
-  if (first < size && size - first > 1) {
-    // Written this way, the midpoint cannot overflow.
-    const std::size_t middle = first + (size - first) / 2;
-    sortRange(A, first, middle, trace);
-    sortRange(A, middle, size, trace);
-    mergeRuns(A, first, middle, size, trace);
+  const std::size_t length = first < size ? size - first : 0;
+  if (length <= kSmallRange) {
+    const SmallRangeSort& small = kSmallRangeSorts[length];
+    small.sort(A + first);
+    trace.add(small.trace, small.traceLength);
+    return;
   }
-  trace.add("Sous Tri fusion\n");
+  // Written this way, the midpoint cannot overflow.
+  const std::size_t middle = first + length / 2;
+  sortRange(A, first, middle, trace);
+  sortRange(A, middle, size, trace);
+  mergeRuns(A, first, middle, size, trace);
+  trace.add(kSousTriFusionLine);
 }
 
 // A merge of runs that are not adjacent and in order would read and write
@@ -204,26 +310,63 @@ void requireOrderedBounds(std::size_t first, std::size_t middle,
   std::abort();
 }
 
+// How far the insertion sort looks for a key's place one element at a time
+// before it searches: in small or nearly sorted tables most keys land this
+// close, where a scan beats the search's set-up.
+constexpr std::size_t kInsertionScan = 64;
+
+// The first of the `count` ascending elements from `first` that is greater
+// than `key`, given that the last one is. Each halving is a select, not a
+// jump: on random keys a branch here would be mispredicted half the time.
+inline std::int32_t* firstGreater(std::int32_t* first, std::size_t count,
+                                  std::int32_t key) {
+  while (count > 1) {
+    const std::size_t half = count / 2;
+    // The mask is all ones when the upper half is where the place lies.
+    const std::size_t mask = std::size_t{0} - static_cast<std::size_t>(
+                                                  first[half - 1] <= key);
+    first += half & mask;
+    count -= half;
+  }
+  return first;
+}
+
+// Inserts A[i] into the ascending A[0, i), after any equal elements, so the
+// sort stays stable.
+inline void insertKey(std::int32_t* A, std::size_t i) {
+  const std::int32_t cle = A[i];
+  if (cle < A[0]) {
+    // The key travels to index 0: every element before it moves up one
+    // place, as one block.
+    std::memmove(A + 1, A, i * sizeof *A);
+    A[0] = cle;
+    return;
+  }
+  std::int32_t* hole = A + i;
+  if (i > kInsertionScan && cle < hole[-static_cast<std::ptrdiff_t>(
+                                      kInsertionScan)]) {
+    // Far to go: the place lies in A[1, i - kInsertionScan], found by
+    // halving, and everything from it up to the key moves up as one block.
+    std::int32_t* const place = firstGreater(A + 1, i - kInsertionScan, cle);
+    std::memmove(place + 1, place,
+                 static_cast<std::size_t>(hole - place) * sizeof *A);
+    *place = cle;
+    return;
+  }
+  // Close by: A[0] <= cle, or A[i - kInsertionScan] <= cle, stops the scan
+  // by itself, so it needs no bounds test.
+  while (cle < hole[-1]) {
+    *hole = hole[-1];
+    --hole;
+  }
+  *hole = cle;
+}
+
 }  // namespace
 
 void triInsertion(std::int32_t* A, std::int32_t n) {
   for (std::int32_t i = 1; i < n; ++i) {
-    const std::int32_t cle = A[i];
-    if (cle < A[0]) {
-      // The key travels to index 0: every element before it moves up one
-      // place, as one block.
-      std::memmove(A + 1, A, static_cast<std::size_t>(i) * sizeof *A);
-      A[0] = cle;
-    } else {
-      // A[0] <= cle stops the scan by itself, so it needs no bounds test.
-      // j points at the element compared, the key's slot is j[1].
-      std::int32_t* j = A + i - 1;
-      while (cle < *j) {
-        j[1] = *j;
-        --j;
-      }
-      j[1] = cle;
-    }
+    insertKey(A, static_cast<std::size_t>(i));
   }
 }
 
@@ -250,5 +393,5 @@ void fusion(std::int64_t* A, std::size_t first, std::size_t middle,
 
 void copySousTable(const std::int64_t* mainT, std::int64_t* underT,
                    std::size_t id, std::size_t size) {
-  std::copy_n(mainT + id, size, underT);
+  copyRun(mainT, underT, id, size);
 }
