@@ -86,36 +86,75 @@ void placeMerged(std::int64_t* A, std::size_t first, const std::int64_t* ag,
   }
 }
 
+// `ifTrue` or `ifFalse` as `condition` says, by arithmetic on a mask: g++
+// turns some ternary selects in the merge loop into jumps, and on random
+// input such a jump is mispredicted half the time.
+inline std::int64_t select(bool condition, std::int64_t ifTrue,
+                           std::int64_t ifFalse) {
+  const std::uint64_t mask =
+      std::uint64_t{0} - static_cast<std::uint64_t>(condition);
+  return static_cast<std::int64_t>(
+      (static_cast<std::uint64_t>(ifTrue) & mask) |
+      (static_cast<std::uint64_t>(ifFalse) & ~mask));
+}
+
 // Places the merge of ag[0, n1) and ad[0, n2) into out[0, n1 + n2) for runs
 // whose lengths differ by at most one, the right one being the longer, as
-// the halving makes them. It works from both ends at once: the front takes
-// the smaller element, the back the larger, two independent chains of loads
-// and compares instead of one. The k-th step from either end reads at
-// offset i + j = k < n1 into the runs, so neither end can run out and the
-// loop needs no bounds tests. Ties go as in placeMerged: the front takes
-// the left element only when strictly smaller, so the back takes it when
-// greater or equal.
+// the halving makes them (n1 >= 1).
+//
+// It works from both ends at once: the front takes the smaller element, the
+// back the larger, two independent chains instead of one. Each end holds its
+// two candidates in registers and loads the elements that would follow them
+// before it compares, so a step waits on a compare and a select, not on a
+// load. The k-th step from either end reads at offset i + j = k into the
+// runs, and a step loads ahead only when another step follows, so with
+// k + 1 < n1 no read leaves the runs and the loop needs no bounds tests.
+// Ties go as in placeMerged: the front takes the left element only when
+// strictly smaller, so the back takes it when greater or equal.
 inline void placeMergedFromBothEnds(std::int64_t* out, const std::int64_t* ag,
                                     std::size_t n1, const std::int64_t* ad,
                                     std::size_t n2) {
-  std::size_t frontLeft = 0;
+  std::size_t frontLeft = 0;  // positions of the front's candidates
   std::size_t frontRight = 0;
-  std::size_t backLeft = n1;  // one past the next left element from the back
-  std::size_t backRight = n2;
-  std::int64_t* back = out + n1 + n2;
-  for (std::size_t k = 0; k < n1; ++k) {
-    const bool leftFirst = ag[frontLeft] < ad[frontRight];
-    *out++ = leftFirst ? ag[frontLeft] : ad[frontRight];
+  std::size_t backLeft = n1 - 1;  // positions of the back's candidates
+  std::size_t backRight = n2 - 1;
+  std::int64_t smallLeft = ag[0];
+  std::int64_t smallRight = ad[0];
+  std::int64_t largeLeft = ag[backLeft];
+  std::int64_t largeRight = ad[backRight];
+  std::int64_t* const back = out + n1 + n2 - 1;
+  std::size_t k = 0;
+  for (; k + 1 < n1; ++k) {
+    const bool leftFirst = smallLeft < smallRight;
+    out[k] = leftFirst ? smallLeft : smallRight;
+    const std::int64_t nextLeft = ag[frontLeft + 1];
+    const std::int64_t nextRight = ad[frontRight + 1];
     frontLeft += static_cast<std::size_t>(leftFirst);
     frontRight += static_cast<std::size_t>(!leftFirst);
+    smallLeft = select(leftFirst, nextLeft, smallLeft);
+    smallRight = select(leftFirst, smallRight, nextRight);
 
-    const bool leftLast = !(ag[backLeft - 1] < ad[backRight - 1]);
-    *--back = leftLast ? ag[backLeft - 1] : ad[backRight - 1];
+    const bool leftLast = !(largeLeft < largeRight);
+    *(back - k) = leftLast ? largeLeft : largeRight;
+    const std::int64_t previousLeft = ag[backLeft - 1];
+    const std::int64_t previousRight = ad[backRight - 1];
     backLeft -= static_cast<std::size_t>(leftLast);
     backRight -= static_cast<std::size_t>(!leftLast);
+    largeLeft = select(leftLast, previousLeft, largeLeft);
+    largeRight = select(leftLast, largeRight, previousRight);
   }
+  // The last step from each end, with nothing to load after it.
+  const bool leftFirst = smallLeft < smallRight;
+  out[k] = leftFirst ? smallLeft : smallRight;
+  const bool leftLast = !(largeLeft < largeRight);
+  *(back - k) = leftLast ? largeLeft : largeRight;
   if (n2 > n1) {  // one element is left, in the middle
-    *out = frontLeft < backLeft ? ag[frontLeft] : ad[frontRight];
+    frontLeft += static_cast<std::size_t>(leftFirst);
+    frontRight += static_cast<std::size_t>(!leftFirst);
+    // Left elements remain from frontLeft up to backLeft, less the one the
+    // back has just taken.
+    const std::size_t leftEnd = backLeft + 1 - static_cast<std::size_t>(leftLast);
+    out[n1] = frontLeft < leftEnd ? ag[frontLeft] : ad[frontRight];
   }
 }
 
