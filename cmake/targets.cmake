@@ -40,6 +40,11 @@ endif()
 # 64-byte boundary runs at half speed here, which the default 16-byte loop
 # alignment leaves to chance. 32-byte alignment keeps each inside one line.
 target_compile_options(tris PRIVATE -falign-loops=32)
+# Each merge takes and releases its two scratch blocks through the C
+# library's malloc and free, which callers may replace or watch. An optimiser
+# that knows malloc would drop the blocks of small merges altogether; the
+# blocks are part of what the merge does, so malloc and free stay calls.
+target_compile_options(tris PRIVATE -fno-builtin-malloc -fno-builtin-free)
 
 add_executable(tri-demo src/main.cpp)
 target_link_libraries(tri-demo PRIVATE tris tris_warnings)

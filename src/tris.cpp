@@ -17,7 +17,9 @@ namespace {
 // itself; a block goes through std::fwrite, which holds the stream's lock
 // for the whole block, so lines stay whole beside other threads' output.
 // Everything is flushed before the public call returns, so the trace keeps
-// its place among the caller's own writes to stdout.
+// its place among the caller's own writes to stdout. 32 KiB blocks: each
+// block costs the stream a write to its file, and with 8 KiB those writes
+// took a tenth of a large sort's time.
 class TraceBuffer {
  public:
   TraceBuffer() = default;
@@ -52,7 +54,7 @@ class TraceBuffer {
   }
 
  private:
-  static constexpr std::size_t kCapacity = 8192;
+  static constexpr std::size_t kCapacity = 32768;
 
  public:
   static constexpr std::size_t capacity() { return kCapacity; }

@@ -25,8 +25,9 @@ TRIS_EXPORT void triInsertion(int32_t* A, int32_t n);
  *   "CopySousTable"    once per merge, after both runs are copied;
  *   "Tri fusion"       once per triFusion call, after the table is sorted.
  * The trace depends only on the lengths involved, never on the values. Each
- * call writes its trace in blocks of whole lines, so other threads' output
- * may fall between two lines but never inside one. */
+ * call gathers its trace in a 32 KiB buffer on its own stack and writes it
+ * in blocks of whole lines, so other threads' output may fall between two
+ * lines but never inside one. */
 
 /* Sorts the whole table of `size` elements into ascending order. */
 TRIS_EXPORT void triFusion(int64_t* A, size_t size);

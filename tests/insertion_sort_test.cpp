@@ -97,6 +97,26 @@ TEST(InsertionSortTest, MatchesStdSortAndStaysWithinTheCount) {
   }
 }
 
+// A key near its place is found by scanning, one further away by a search
+// and a block move. A sorted prefix of every length up to 150, with repeated
+// values, gets one more key of every rank, so each distance is travelled,
+// on both sides of where the scan gives way to the search.
+TEST(InsertionSortTest, PlacesAKeyAtEveryDistance) {
+  for (std::int32_t length = 0; length <= 150; ++length) {
+    Table prefix(static_cast<std::size_t>(length));
+    for (std::int32_t i = 0; i < length; ++i) {
+      prefix[static_cast<std::size_t>(i)] = 2 * (i / 2);  // pairs of equals
+    }
+    for (std::int32_t key = -1; key <= length + 1; ++key) {
+      Table table = prefix;
+      table.push_back(key);
+      const Table expected = sortedCopy(table);
+      sortWhole(table);
+      ASSERT_EQ(table, expected) << "key " << key << " after " << length;
+    }
+  }
+}
+
 TEST(InsertionSortTest, WritesNothing) {
   Table table = {5, 4, 3, 2, 1};
   const std::string out = captureStdout([&] { sortWhole(table); });

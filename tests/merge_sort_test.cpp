@@ -39,10 +39,16 @@ class MergeSortShapeTest : public ::testing::TestWithParam<Shape> {
   StdoutCapture capture_;
 };
 
-TEST_P(MergeSortShapeTest, MatchesStdSortAtManyLengths) {
-  for (std::size_t length :
-       {0,  1,  2,  3,  4,   5,   7,   8,   9,    15,   16,  17,
-        31, 32, 33, 63, 100, 127, 128, 129, 1000, 1023, 4097}) {
+// Short ranges are sorted by code made for each length, longer ones by the
+// general merge: every length up to 64 covers both and where they meet.
+TEST_P(MergeSortShapeTest, MatchesStdSortAtEveryLengthUpTo64) {
+  for (std::size_t length = 0; length <= 64; ++length) {
+    checkSort(length);
+  }
+}
+
+TEST_P(MergeSortShapeTest, MatchesStdSortAtLargerLengths) {
+  for (std::size_t length : {100, 127, 128, 129, 1000, 1023, 4097}) {
     checkSort(length);
   }
 }
@@ -125,6 +131,36 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"EmptyRightRun", {3, 1, 2}, 1, 3, 3, {3, 1, 2}},
         MergeCase{"EmptyLeftRun", {3, 1, 2}, 1, 1, 3, {3, 1, 2}}),
     ::testing::PrintToStringParamName());
+
+// fusion called directly may get runs of any lengths, not only the halves
+// the range sort makes: every pair of lengths up to 24, each run ascending
+// with values drawn from a small set so that the runs share values, merged
+// inside a larger table whose other elements must not move.
+TEST(FusionLengthsTest, MergesRunsOfEveryPairOfLengths) {
+  std::mt19937_64 random(5);
+  StdoutCapture capture;
+  constexpr std::size_t kGuard = 3;
+  for (std::size_t n1 = 0; n1 <= 24; ++n1) {
+    for (std::size_t n2 = 0; n2 <= 24; ++n2) {
+      Table table = makeTable(Shape::kFewDistinct, kGuard + n1 + n2 + kGuard,
+                              random);
+      const auto begin = table.begin() + kGuard;
+      const auto middle = begin + static_cast<std::ptrdiff_t>(n1);
+      const auto end = middle + static_cast<std::ptrdiff_t>(n2);
+      std::sort(begin, middle);
+      std::sort(middle, end);
+      Table expected = table;
+      std::sort(expected.begin() + kGuard,
+                expected.begin() + static_cast<std::ptrdiff_t>(kGuard + n1 + n2));
+
+      const std::string trace = capture.run([&] {
+        fusion(table.data(), kGuard, kGuard + n1, kGuard + n1 + n2);
+      });
+      ASSERT_EQ(table, expected) << "runs of " << n1 << " and " << n2;
+      ASSERT_EQ(trace, "Malloc\nCopySousTable\n");
+    }
+  }
+}
 
 struct BadBoundsCase {
   const char* name;
