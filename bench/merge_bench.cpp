@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "bench_tables.h"
@@ -34,15 +36,26 @@ void BM_stdSort_int64(benchmark::State& s) {
   runSort(s, [](Table& t) { std::sort(t.begin(), t.end()); });
 }
 
-// The trace alone, written by the module itself: sorting a one-element range
-// writes one "Sous Tri fusion" line and does nothing else. Each iteration
-// writes as many lines as a whole sort of n elements (4n - 2).
+// The trace alone: the 4n - 2 lines of a whole sort of n elements, handed
+// to stdio in 32 KiB blocks as the module hands them.
+void appendRangeTrace(std::string& trace, std::size_t length) {
+  if (length >= 2) {
+    appendRangeTrace(trace, length / 2);
+    appendRangeTrace(trace, length - length / 2);
+    trace += "Malloc\nCopySousTable\n";
+  }
+  trace += "Sous Tri fusion\n";
+}
+
 void BM_traceOnly(benchmark::State& state) {
-  const auto lines = 4 * static_cast<std::size_t>(state.range(0)) - 2;
-  std::int64_t element = 0;
+  std::string trace;
+  appendRangeTrace(trace, static_cast<std::size_t>(state.range(0)));
+  trace += "Tri fusion\n";
+  constexpr std::size_t kBlock = 32768;
   for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
-    for (std::size_t line = 0; line < lines; ++line) {
-      sousTriFusion(&element, 0, 1);
+    for (std::size_t at = 0; at < trace.size(); at += kBlock) {
+      std::fwrite(trace.data() + at, 1, std::min(kBlock, trace.size() - at),
+                  stdout);
     }
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
