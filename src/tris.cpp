@@ -22,6 +22,8 @@ namespace {
 // took a tenth of a large sort's time.
 class TraceBuffer {
  public:
+  static constexpr std::size_t kCapacity = 32768;
+
   TraceBuffer() = default;
   TraceBuffer(const TraceBuffer&) = delete;
   TraceBuffer& operator=(const TraceBuffer&) = delete;
@@ -52,12 +54,6 @@ class TraceBuffer {
       used_ = 0;
     }
   }
-
- private:
-  static constexpr std::size_t kCapacity = 32768;
-
- public:
-  static constexpr std::size_t capacity() { return kCapacity; }
 
  private:
   char text_[kCapacity];
@@ -155,7 +151,8 @@ inline void placeMergedFromBothEnds(std::int64_t* out, const std::int64_t* ag,
     frontRight += static_cast<std::size_t>(!leftFirst);
     // Left elements remain from frontLeft up to backLeft, less the one the
     // back has just taken.
-    const std::size_t leftEnd = backLeft + 1 - static_cast<std::size_t>(leftLast);
+    const std::size_t leftEnd =
+        backLeft + 1 - static_cast<std::size_t>(leftLast);
     out[n1] = frontLeft < leftEnd ? ag[frontLeft] : ad[frontRight];
   }
 }
@@ -267,11 +264,11 @@ constexpr char kSousTriFusionLine[] = "Sous Tri fusion\n";
 constexpr char kMergeLines[] = "Malloc\nCopySousTable\n";
 
 constexpr std::size_t rangeTraceLength(std::size_t length) {
-  return length < 2 ? sizeof kSousTriFusionLine - 1
-                    : rangeTraceLength(length / 2) +
-                          rangeTraceLength(length - length / 2) +
-                          sizeof kMergeLines - 1 + sizeof kSousTriFusionLine -
-                          1;
+  return length < 2
+             ? sizeof kSousTriFusionLine - 1
+             : rangeTraceLength(length / 2) +
+                   rangeTraceLength(length - length / 2) + sizeof kMergeLines -
+                   1 + sizeof kSousTriFusionLine - 1;
 }
 
 constexpr char* appendText(char* out, const char* text) {
@@ -298,7 +295,7 @@ struct SmallRangeTrace {
     return text;
   }
   static constexpr std::array<char, rangeTraceLength(L)> kText = make();
-  static_assert(kText.size() <= TraceBuffer::capacity(),
+  static_assert(kText.size() <= TraceBuffer::kCapacity,
                 "a small range's trace must fit the trace buffer");
 };
 
@@ -364,8 +361,8 @@ inline std::int32_t* firstGreater(std::int32_t* first, std::size_t count,
   while (count > 1) {
     const std::size_t half = count / 2;
     // The mask is all ones when the upper half is where the place lies.
-    const std::size_t mask = std::size_t{0} - static_cast<std::size_t>(
-                                                  first[half - 1] <= key);
+    const std::size_t mask =
+        std::size_t{0} - static_cast<std::size_t>(first[half - 1] <= key);
     first += half & mask;
     count -= half;
   }
@@ -384,8 +381,8 @@ inline void insertKey(std::int32_t* A, std::size_t i) {
     return;
   }
   std::int32_t* hole = A + i;
-  if (i > kInsertionScan && cle < hole[-static_cast<std::ptrdiff_t>(
-                                      kInsertionScan)]) {
+  if (i > kInsertionScan &&
+      cle < hole[-static_cast<std::ptrdiff_t>(kInsertionScan)]) {
     // Far to go: the place lies in A[1, i - kInsertionScan], found by
     // halving, and everything from it up to the key moves up as one block.
     std::int32_t* const place = firstGreater(A + 1, i - kInsertionScan, cle);

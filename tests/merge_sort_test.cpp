@@ -142,20 +142,20 @@ TEST(FusionLengthsTest, MergesRunsOfEveryPairOfLengths) {
   constexpr std::size_t kGuard = 3;
   for (std::size_t n1 = 0; n1 <= 24; ++n1) {
     for (std::size_t n2 = 0; n2 <= 24; ++n2) {
-      Table table = makeTable(Shape::kFewDistinct, kGuard + n1 + n2 + kGuard,
-                              random);
+      Table table =
+          makeTable(Shape::kFewDistinct, kGuard + n1 + n2 + kGuard, random);
       const auto begin = table.begin() + kGuard;
       const auto middle = begin + static_cast<std::ptrdiff_t>(n1);
       const auto end = middle + static_cast<std::ptrdiff_t>(n2);
       std::sort(begin, middle);
       std::sort(middle, end);
       Table expected = table;
-      std::sort(expected.begin() + kGuard,
-                expected.begin() + static_cast<std::ptrdiff_t>(kGuard + n1 + n2));
+      std::sort(
+          expected.begin() + kGuard,
+          expected.begin() + static_cast<std::ptrdiff_t>(kGuard + n1 + n2));
 
-      const std::string trace = capture.run([&] {
-        fusion(table.data(), kGuard, kGuard + n1, kGuard + n1 + n2);
-      });
+      const std::string trace = capture.run(
+          [&] { fusion(table.data(), kGuard, kGuard + n1, kGuard + n1 + n2); });
       ASSERT_EQ(table, expected) << "runs of " << n1 << " and " << n2;
       ASSERT_EQ(trace, "Malloc\nCopySousTable\n");
     }

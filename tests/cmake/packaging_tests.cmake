@@ -1,0 +1,67 @@
+# What other projects see of the module: the installed package (CMake and
+# pkg-config), add_subdirectory, the shared library's exports, the .deb.
+set(CONSUMER_OPTIONS
+    -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}
+    "-DCMAKE_CXX_FLAGS=${CMAKE_CXX_FLAGS}"
+    "-DCMAKE_EXE_LINKER_FLAGS=${CMAKE_EXE_LINKER_FLAGS}"
+    -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE})
+
+# Builds the consumer project in tests/<folder> with the options given after
+# OPTIONS, then runs the command given after TEST_COMMAND in its build tree.
+function(add_consumer_test name folder)
+  cmake_parse_arguments(PARSE_ARGV 2 ARG "" "" "OPTIONS;TEST_COMMAND")
+  add_test(
+    NAME ${name}
+    COMMAND
+      ${CMAKE_CTEST_COMMAND} --build-and-test
+      ${CMAKE_CURRENT_SOURCE_DIR}/${folder} ${CMAKE_CURRENT_BINARY_DIR}/${folder}
+      --build-generator ${CMAKE_GENERATOR} --build-options ${CONSUMER_OPTIONS}
+      ${ARG_OPTIONS} --test-command ${ARG_TEST_COMMAND})
+endfunction()
+
+set(INSTALL_TREE ${CMAKE_CURRENT_BINARY_DIR}/install-tree)
+if(TRIS_INSTALL)
+  add_test(NAME install.tree
+           COMMAND ${CMAKE_COMMAND} --install ${PROJECT_BINARY_DIR} --prefix
+                   ${INSTALL_TREE} --config $<CONFIG>)
+  set_tests_properties(install.tree PROPERTIES FIXTURES_SETUP installed)
+  add_consumer_test(
+    install.consumer install_consumer
+    OPTIONS -DCMAKE_PREFIX_PATH=${INSTALL_TREE}
+    TEST_COMMAND ${CMAKE_COMMAND} -E env
+                 LD_LIBRARY_PATH=${INSTALL_TREE}/${CMAKE_INSTALL_LIBDIR}
+                 ${CMAKE_CURRENT_BINARY_DIR}/install_consumer/consumer)
+  set_tests_properties(install.consumer PROPERTIES FIXTURES_REQUIRED installed)
+  # A sanitized libtris needs its sanitizer's runtime, which a plain C link
+  # with pkg-config's flags does not bring; those builds skip this one.
+  if(NOT CMAKE_EXE_LINKER_FLAGS MATCHES "-fsanitize")
+    add_test(
+      NAME install.pkg_config_c_consumer
+      COMMAND ${CMAKE_COMMAND} -D PREFIX=${INSTALL_TREE}
+              -D LIBDIR=${CMAKE_INSTALL_LIBDIR}
+              -D SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}/c_consumer
+              -D WORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/c-consumer -D CC=gcc -P
+              ${CMAKE_CURRENT_SOURCE_DIR}/cmake/pkg_config_consumer.cmake)
+    set_tests_properties(install.pkg_config_c_consumer
+                         PROPERTIES FIXTURES_REQUIRED installed)
+  endif()
+  add_test(NAME install.deb_package
+           COMMAND ${CMAKE_COMMAND} -D BUILD_DIR=${PROJECT_BINARY_DIR}
+                   -D WORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/deb -D CONFIG=$<CONFIG>
+                   -D CPACK=${CMAKE_CPACK_COMMAND} -P
+                   ${CMAKE_CURRENT_SOURCE_DIR}/cmake/check_deb.cmake)
+endif()
+# Taken in with add_subdirectory, tris must need no GoogleTest: the consumer
+# is configured with find_package(GTest) disabled and no downloads.
+add_consumer_test(
+  subproject.consumer subproject_consumer
+  OPTIONS -DTRIS_SOURCE_DIR=${PROJECT_SOURCE_DIR}
+          -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
+          -DFETCHCONTENT_FULLY_DISCONNECTED=ON
+  TEST_COMMAND ${CMAKE_CTEST_COMMAND} --no-tests=error)
+if(TRIS_LIBRARY_TYPE STREQUAL "SHARED_LIBRARY")
+  add_test(NAME shared.exports
+           COMMAND ${CMAKE_COMMAND} -D LIBRARY=$<TARGET_FILE:tris>
+                   -D NM=${CMAKE_NM} -D READELF=${CMAKE_READELF} -P
+                   ${CMAKE_CURRENT_SOURCE_DIR}/cmake/check_exports.cmake)
+endif()
