@@ -11,6 +11,12 @@
 
 namespace {
 
+// The lines of the merge trace.
+constexpr char kMallocLine[] = "Malloc\n";
+constexpr char kCopySousTableLine[] = "CopySousTable\n";
+constexpr char kSousTriFusionLine[] = "Sous Tri fusion\n";
+constexpr char kTriFusionLine[] = "Tri fusion\n";
+
 // The trace of one public call, gathered on that call's stack and handed to
 // stdio in blocks. The merge trace runs to millions of lines on large
 // tables, and one library call per line would cost more than the sort
@@ -204,11 +210,11 @@ void mergeRuns(std::int64_t* A, std::size_t first, std::size_t middle,
   auto* ag = static_cast<std::int64_t*>(std::malloc(n1 * sizeof *A));
   auto* ad = static_cast<std::int64_t*>(std::malloc(n2 * sizeof *A));
   // NOLINTEND(clang-analyzer-optin.portability.UnixAPI)
-  trace.add("Malloc\n");
+  trace.add(kMallocLine);
   if (ag != nullptr && ad != nullptr) {
     copyRun(A, ag, first, n1);
     copyRun(A, ad, middle, n2);
-    trace.add("CopySousTable\n");
+    trace.add(kCopySousTableLine);
     if (n1 != 0 && (n2 == n1 || n2 == n1 + 1)) {
       placeMergedFromBothEnds(A + first, ag, n1, ad, n2);
     } else {
@@ -216,7 +222,7 @@ void mergeRuns(std::int64_t* A, std::size_t first, std::size_t middle,
     }
   } else {
     // The trace must not depend on the heap, so it reads as if copied.
-    trace.add("CopySousTable\n");
+    trace.add(kCopySousTableLine);
     mergeWithoutScratch(A + first, A + middle, A + size);
   }
   std::free(ag);
@@ -230,7 +236,10 @@ void mergeRuns(std::int64_t* A, std::size_t first, std::size_t middle,
 // whole trace, which depends on its length alone, is added in one piece.
 constexpr std::size_t kSmallRange = 16;
 
-// One merge of runs of N1 and N2 elements, done as mergeRuns does it.
+// One merge of runs of N1 and N2 elements, done as mergeRuns does it but
+// without its trace lines. It stays a copy of its own: one body shared with
+// mergeRuns, inlined with constant sizes, measured 8 to 10 % slower on
+// tables of 16 to 64 elements with g++, and 20 % slower left out of line.
 template <std::size_t N1, std::size_t N2>
 void mergeSmallRuns(std::int64_t* A) {
   // NOLINTBEGIN(clang-analyzer-optin.portability.UnixAPI)
@@ -260,15 +269,12 @@ void sortSmallRange(std::int64_t* A) {
 
 // The trace of sorting a range of `length` elements, built by the same rule
 // as sortRange writes it: both halves' traces, the merge, the range's line.
-constexpr char kSousTriFusionLine[] = "Sous Tri fusion\n";
-constexpr char kMergeLines[] = "Malloc\nCopySousTable\n";
-
 constexpr std::size_t rangeTraceLength(std::size_t length) {
-  return length < 2
-             ? sizeof kSousTriFusionLine - 1
-             : rangeTraceLength(length / 2) +
-                   rangeTraceLength(length - length / 2) + sizeof kMergeLines -
-                   1 + sizeof kSousTriFusionLine - 1;
+  return length < 2 ? sizeof kSousTriFusionLine - 1
+                    : rangeTraceLength(length / 2) +
+                          rangeTraceLength(length - length / 2) +
+                          sizeof kMallocLine - 1 + sizeof kCopySousTableLine -
+                          1 + sizeof kSousTriFusionLine - 1;
 }
 
 constexpr char* appendText(char* out, const char* text) {
@@ -282,7 +288,8 @@ constexpr char* writeRangeTrace(char* out, std::size_t length) {
   if (length >= 2) {
     out = writeRangeTrace(out, length / 2);
     out = writeRangeTrace(out, length - length / 2);
-    out = appendText(out, kMergeLines);
+    out = appendText(out, kMallocLine);
+    out = appendText(out, kCopySousTableLine);
   }
   return appendText(out, kSousTriFusionLine);
 }
@@ -411,7 +418,7 @@ void triInsertion(std::int32_t* A, std::int32_t n) {
 void triFusion(std::int64_t* A, std::size_t size) {
   TraceBuffer trace;
   sortRange(A, 0, size, trace);
-  trace.add("Tri fusion\n");
+  trace.add(kTriFusionLine);
   trace.flush();
 }
 
