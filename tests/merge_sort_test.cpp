@@ -101,7 +101,7 @@ TEST_P(MergeTest, MergesTwoAscendingRunsAndWritesTwoLines) {
   const std::string trace =
       captureStdout([&] { fusion(table.data(), c.first, c.middle, c.size); });
   EXPECT_EQ(table, c.expected);
-  EXPECT_EQ(trace, "Malloc\nCopySousTable\n");
+  EXPECT_EQ(trace, mergeLines());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -157,7 +157,7 @@ TEST(FusionLengthsTest, MergesRunsOfEveryPairOfLengths) {
       const std::string trace = capture.run(
           [&] { fusion(table.data(), kGuard, kGuard + n1, kGuard + n1 + n2); });
       ASSERT_EQ(table, expected) << "runs of " << n1 << " and " << n2;
-      ASSERT_EQ(trace, "Malloc\nCopySousTable\n");
+      ASSERT_EQ(trace, mergeLines());
     }
   }
 }

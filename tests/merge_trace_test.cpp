@@ -17,7 +17,7 @@ namespace {
 using Table = std::vector<std::int64_t>;
 
 const std::string kSous(kSousTriFusionLine);
-const std::string kMerge = std::string(kMallocLine).append(kCopySousTableLine);
+const std::string kMerge = mergeLines();
 const std::string kTri(kTriFusionLine);
 
 // The trace and result of sorting a whole table, for the documented cases.

@@ -12,6 +12,11 @@ inline constexpr std::string_view kMallocLine = "Malloc\n";
 inline constexpr std::string_view kCopySousTableLine = "CopySousTable\n";
 inline constexpr std::string_view kTriFusionLine = "Tri fusion\n";
 
+// The two lines of one merge, in their order.
+inline std::string mergeLines() {
+  return std::string(kMallocLine).append(kCopySousTableLine);
+}
+
 // How many lines of each kind a merge trace holds.
 struct TraceCounts {
   std::size_t sousTriFusion = 0;
