@@ -4,7 +4,7 @@
 /* Plain C declarations, callable from C and C++ alike. */
 #include <stdint.h>
 
-#include "tris_export.h"
+#include <tris/tris_export.h>
 
 #ifdef __cplusplus
 extern "C" {

@@ -6,7 +6,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "tris_export.h"
+#include <tris/tris_export.h>
 
 #ifdef __cplusplus
 extern "C" {
