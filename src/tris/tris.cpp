@@ -7,7 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <utility>  // std::swap, std::index_sequence
+#include <type_traits>  // std::integral_constant
+#include <utility>      // std::swap, std::index_sequence
 
 namespace {
 
@@ -17,15 +18,36 @@ constexpr char kCopySousTableLine[] = "CopySousTable\n";
 constexpr char kSousTriFusionLine[] = "Sous Tri fusion\n";
 constexpr char kTriFusionLine[] = "Tri fusion\n";
 
+template <std::size_t N>
+constexpr std::size_t lineLength(const char (&/*line*/)[N]) {
+  return N - 1;
+}
+
+// Where a range of two or more elements is split: the left half gets the
+// lower half of its length, so for an odd length the right half is the
+// longer one. Written this way, the sum first + size cannot overflow.
+constexpr std::size_t rangeMiddle(std::size_t first, std::size_t size) {
+  return first + (size - first) / 2;
+}
+
+// The bytes of the trace of sorting a range of `length` elements: one range
+// line per call, 2L - 1 calls, and two merge lines for each of the L - 1
+// merges; an empty range is one call with no merge.
+constexpr std::size_t rangeTraceLength(std::size_t length) {
+  const std::size_t merges = length < 2 ? 0 : length - 1;
+  return (2 * merges + 1) * lineLength(kSousTriFusionLine) +
+         merges * (lineLength(kMallocLine) + lineLength(kCopySousTableLine));
+}
+
 // The trace of one public call, gathered on that call's stack and handed to
 // stdio in blocks. The merge trace runs to millions of lines on large
 // tables, and one library call per line would cost more than the sort
 // itself; a block goes through std::fwrite, which holds the stream's lock
 // for the whole block, so lines stay whole beside other threads' output.
 // Everything is flushed before the public call returns, so the trace keeps
-// its place among the caller's own writes to stdout. 32 KiB blocks: each
-// block costs the stream a write to its file, and with 8 KiB those writes
-// took a tenth of a large sort's time.
+// its place among the caller's own writes to stdout. Each block costs the
+// stream one write to its file, so blocks are large; the cost of smaller
+// ones is measured in HACKING.md.
 class TraceBuffer {
  public:
   static constexpr std::size_t kCapacity = 32768;
@@ -40,7 +62,7 @@ class TraceBuffer {
   template <std::size_t N>
   void add(const char (&line)[N]) {
     static_assert(N - 1 <= kCapacity, "a trace line must fit the buffer");
-    add(line, N - 1);
+    add(line, lineLength(line));
   }
 
   // `length` is at most kCapacity.
@@ -66,35 +88,32 @@ class TraceBuffer {
   std::size_t used_ = 0;
 };
 
-// Places the merge of ag[0, n1) and ad[0, n2) into A[first, first + n1 + n2),
-// for runs of any lengths.
-void placeMerged(std::int64_t* A, std::size_t first, const std::int64_t* ag,
-                 std::size_t n1, const std::int64_t* ad, std::size_t n2) {
+// Places the merge of ag[0, n1) and ad[0, n2) into out[0, n1 + n2), for runs
+// of any lengths, both non-empty. The left element goes first only when
+// strictly smaller, so of equal values the right run's come first.
+void placeMerged(std::int64_t* out, const std::int64_t* ag, std::size_t n1,
+                 const std::int64_t* ad, std::size_t n2) {
   std::size_t indg = 0;
   std::size_t indd = 0;
-  std::size_t i = first;
-  // Neither run used up: the left element goes first only when strictly
-  // smaller. The choice is data, not a jump, because on random input a
-  // branch here would be mispredicted half the time.
   while (indg < n1 && indd < n2) {
     const bool leftFirst = ag[indg] < ad[indd];
-    A[i++] = leftFirst ? ag[indg] : ad[indd];
+    *out++ = leftFirst ? ag[indg] : ad[indd];
     indg += static_cast<std::size_t>(leftFirst);
     indd += static_cast<std::size_t>(!leftFirst);
   }
   // One run is used up: the rest of the other one follows as a block.
   if (indg == n1) {
-    std::copy(ad + indd, ad + n2, A + i);  // left run used up
+    std::copy(ad + indd, ad + n2, out);
   } else {
-    std::copy(ag + indg, ag + n1, A + i);  // right run used up
+    std::copy(ag + indg, ag + n1, out);
   }
 }
 
-// `ifTrue` or `ifFalse` as `condition` says, by arithmetic on a mask: g++
-// turns some ternary selects in the merge loop into jumps, and on random
-// input such a jump is mispredicted half the time.
-inline std::int64_t select(bool condition, std::int64_t ifTrue,
-                           std::int64_t ifFalse) {
+// `ifTrue` or `ifFalse` as `condition` says, computed with a mask rather
+// than a ternary: g++ turns some ternaries of the merge loop below into
+// jumps, and on random input such a jump is mispredicted half the time.
+inline std::int64_t chooseByMask(bool condition, std::int64_t ifTrue,
+                                 std::int64_t ifFalse) {
   const std::uint64_t mask =
       std::uint64_t{0} - static_cast<std::uint64_t>(condition);
   return static_cast<std::int64_t>(
@@ -109,15 +128,17 @@ inline std::int64_t select(bool condition, std::int64_t ifTrue,
 // It works from both ends at once: the front takes the smaller element, the
 // back the larger, two independent chains instead of one. Each end holds its
 // two candidates in registers and loads the elements that would follow them
-// before it compares, so a step waits on a compare and a select, not on a
-// load. The k-th step from either end reads at offset i + j = k into the
-// runs, and a step loads ahead only when another step follows, so with
-// k + 1 < n1 no read leaves the runs and the loop needs no bounds tests.
-// Ties go as in placeMerged: the front takes the left element only when
-// strictly smaller, so the back takes it when greater or equal.
-inline void placeMergedFromBothEnds(std::int64_t* out, const std::int64_t* ag,
-                                    std::size_t n1, const std::int64_t* ad,
-                                    std::size_t n2) {
+// before it compares, so a step waits on a compare and a choice, not on a
+// load. After k steps the front has read k elements of the two runs
+// together, and so has the back, and a step loads ahead only when another
+// step follows, so while k + 1 < n1 no read leaves the runs and the loop
+// needs no bounds tests. Ties go as in placeMerged: the front takes the left
+// element only when strictly smaller, so the back takes it when greater or
+// equal.
+template <class LeftLength, class RightLength>
+void placeMergedFromBothEnds(std::int64_t* out, const std::int64_t* ag,
+                             LeftLength n1, const std::int64_t* ad,
+                             RightLength n2) {
   std::size_t frontLeft = 0;  // positions of the front's candidates
   std::size_t frontRight = 0;
   std::size_t backLeft = n1 - 1;  // positions of the back's candidates
@@ -135,8 +156,8 @@ inline void placeMergedFromBothEnds(std::int64_t* out, const std::int64_t* ag,
     const std::int64_t nextRight = ad[frontRight + 1];
     frontLeft += static_cast<std::size_t>(leftFirst);
     frontRight += static_cast<std::size_t>(!leftFirst);
-    smallLeft = select(leftFirst, nextLeft, smallLeft);
-    smallRight = select(leftFirst, smallRight, nextRight);
+    smallLeft = chooseByMask(leftFirst, nextLeft, smallLeft);
+    smallRight = chooseByMask(leftFirst, smallRight, nextRight);
 
     const bool leftLast = !(largeLeft < largeRight);
     *(back - k) = leftLast ? largeLeft : largeRight;
@@ -144,8 +165,8 @@ inline void placeMergedFromBothEnds(std::int64_t* out, const std::int64_t* ag,
     const std::int64_t previousRight = ad[backRight - 1];
     backLeft -= static_cast<std::size_t>(leftLast);
     backRight -= static_cast<std::size_t>(!leftLast);
-    largeLeft = select(leftLast, previousLeft, largeLeft);
-    largeRight = select(leftLast, largeRight, previousRight);
+    largeLeft = chooseByMask(leftLast, previousLeft, largeLeft);
+    largeRight = chooseByMask(leftLast, largeRight, previousRight);
   }
   // The last step from each end, with nothing to load after it.
   const bool leftFirst = smallLeft < smallRight;
@@ -192,89 +213,82 @@ void mergeWithoutScratch(std::int64_t* first, std::int64_t* middle,
 }
 
 // copySousTable's body, kept internal so that the merges' copies can be
-// inlined also where the exported function could be interposed.
+// inlined also where the exported function could be interposed. An empty
+// copy forms no pointer at all: the tables may then be null, and id any
+// value.
 inline void copyRun(const std::int64_t* mainT, std::int64_t* underT,
                     std::size_t id, std::size_t size) {
-  std::copy_n(mainT + id, size, underT);
+  if (size != 0) {
+    std::copy_n(mainT + id, size, underT);
+  }
 }
 
-// Merges [first, middle) and [middle, size) of A, its trace going to
-// `trace`.
-void mergeRuns(std::int64_t* A, std::size_t first, std::size_t middle,
-               std::size_t size, TraceBuffer& trace) {
-  const std::size_t n1 = middle - first;
-  const std::size_t n2 = size - middle;
-  // A run is empty only when a caller merges with an empty run directly; if
-  // malloc(0) then answers null, the in-place path does the (empty) work.
+// Stands in for the trace where a whole range's trace is added at once.
+struct NoTrace {
+  template <std::size_t N>
+  void add(const char (& /*line*/)[N]) {}
+};
+
+// A run length known when compiling. Code written over the type of its
+// lengths is one body for both: with std::size_t the lengths are read at
+// run time, with FixedLength each instance knows them, inlined or not, and
+// lays its copies and loops out flat.
+template <std::size_t N>
+using FixedLength = std::integral_constant<std::size_t, N>;
+
+// Merges the runs of n1 and n2 elements that start at A[first] through a
+// heap copy of each, its lines going to `trace`.
+template <class Trace, class LeftLength, class RightLength>
+void mergeRuns(std::int64_t* A, std::size_t first, LeftLength n1,
+               RightLength n2, Trace& trace) {
+  const std::size_t middle = first + n1;
+  const std::size_t size = middle + n2;
   // NOLINTBEGIN(clang-analyzer-optin.portability.UnixAPI)
   auto* ag = static_cast<std::int64_t*>(std::malloc(n1 * sizeof *A));
   auto* ad = static_cast<std::int64_t*>(std::malloc(n2 * sizeof *A));
   // NOLINTEND(clang-analyzer-optin.portability.UnixAPI)
   trace.add(kMallocLine);
-  if (ag != nullptr && ad != nullptr) {
+  // malloc(0) may answer null; an empty run needs no block anyway.
+  const bool copied =
+      (ag != nullptr || n1 == 0) && (ad != nullptr || n2 == 0);
+  if (copied) {
     copyRun(A, ag, first, n1);
     copyRun(A, ad, middle, n2);
-    trace.add(kCopySousTableLine);
-    if (n1 != 0 && (n2 == n1 || n2 == n1 + 1)) {
+  }
+  // The trace must not depend on the heap, so it reads as if copied.
+  trace.add(kCopySousTableLine);
+  // With an empty run the other one is already in place, and A, which may
+  // then be null, is not touched.
+  if (n1 != 0 && n2 != 0) {
+    if (!copied) {
+      mergeWithoutScratch(A + first, A + middle, A + size);
+    } else if (n2 == n1 || n2 == n1 + 1) {
       placeMergedFromBothEnds(A + first, ag, n1, ad, n2);
     } else {
-      placeMerged(A, first, ag, n1, ad, n2);
+      placeMerged(A + first, ag, n1, ad, n2);
     }
-  } else {
-    // The trace must not depend on the heap, so it reads as if copied.
-    trace.add(kCopySousTableLine);
-    mergeWithoutScratch(A + first, A + middle, A + size);
   }
   std::free(ag);
   std::free(ad);
 }
 
 // Small ranges, which make up most of the merges of a large sort, are
-// sorted by code made for their length: the same merges, scratch blocks,
-// copies and trace as the general path, with every size known when
-// compiling, so the copies and merges are laid out flat, and the range's
-// whole trace, which depends on its length alone, is added in one piece.
-constexpr std::size_t kSmallRange = 16;
-
-// One merge of runs of N1 and N2 elements, done as mergeRuns does it but
-// without its trace lines. It stays a copy of its own: one body shared with
-// mergeRuns, inlined with constant sizes, measured 8 to 10 % slower on
-// tables of 16 to 64 elements with g++, and 20 % slower left out of line.
-template <std::size_t N1, std::size_t N2>
-void mergeSmallRuns(std::int64_t* A) {
-  // NOLINTBEGIN(clang-analyzer-optin.portability.UnixAPI)
-  auto* ag = static_cast<std::int64_t*>(std::malloc(N1 * sizeof *A));
-  auto* ad = static_cast<std::int64_t*>(std::malloc(N2 * sizeof *A));
-  // NOLINTEND(clang-analyzer-optin.portability.UnixAPI)
-  if (ag != nullptr && ad != nullptr) {
-    copyRun(A, ag, 0, N1);
-    copyRun(A, ad, N1, N2);
-    placeMergedFromBothEnds(A, ag, N1, ad, N2);
-  } else {
-    mergeWithoutScratch(A, A + N1, A + N1 + N2);
-  }
-  std::free(ag);
-  std::free(ad);
-}
+// sorted by code made for their length: the same merges, scratch blocks and
+// copies as the general path with every size known when compiling, so the
+// copies and merges are laid out flat; and the range's whole trace, which
+// depends on its length alone, is added in one piece.
+constexpr std::size_t kMaxSmallRange = 16;
 
 template <std::size_t L>
 void sortSmallRange(std::int64_t* A) {
   if constexpr (L >= 2) {
-    constexpr std::size_t kLeft = L / 2;
-    sortSmallRange<kLeft>(A);
-    sortSmallRange<L - kLeft>(A + kLeft);
-    mergeSmallRuns<kLeft, L - kLeft>(A);
+    constexpr std::size_t kMiddle = rangeMiddle(0, L);
+    sortSmallRange<kMiddle>(A);
+    sortSmallRange<L - kMiddle>(A + kMiddle);
+    NoTrace noTrace;
+    mergeRuns(A, 0, FixedLength<kMiddle>(), FixedLength<L - kMiddle>(),
+              noTrace);
   }
-}
-
-// The trace of sorting a range of `length` elements, built by the same rule
-// as sortRange writes it: both halves' traces, the merge, the range's line.
-constexpr std::size_t rangeTraceLength(std::size_t length) {
-  return length < 2 ? sizeof kSousTriFusionLine - 1
-                    : rangeTraceLength(length / 2) +
-                          rangeTraceLength(length - length / 2) +
-                          sizeof kMallocLine - 1 + sizeof kCopySousTableLine -
-                          1 + sizeof kSousTriFusionLine - 1;
 }
 
 constexpr char* appendText(char* out, const char* text) {
@@ -284,10 +298,14 @@ constexpr char* appendText(char* out, const char* text) {
   return out;
 }
 
-constexpr char* writeRangeTrace(char* out, std::size_t length) {
-  if (length >= 2) {
-    out = writeRangeTrace(out, length / 2);
-    out = writeRangeTrace(out, length - length / 2);
+// The trace of sorting [first, size), in the order sortRange writes it:
+// both halves' traces, the merge, the range's own line.
+constexpr char* writeRangeTrace(char* out, std::size_t first,
+                                std::size_t size) {
+  if (first + 1 < size) {
+    const std::size_t middle = rangeMiddle(first, size);
+    out = writeRangeTrace(out, first, middle);
+    out = writeRangeTrace(out, middle, size);
     out = appendText(out, kMallocLine);
     out = appendText(out, kCopySousTableLine);
   }
@@ -298,7 +316,7 @@ template <std::size_t L>
 struct SmallRangeTrace {
   static constexpr std::array<char, rangeTraceLength(L)> make() {
     std::array<char, rangeTraceLength(L)> text{};
-    writeRangeTrace(text.data(), L);
+    writeRangeTrace(text.data(), 0, L);
     return text;
   }
   static constexpr std::array<char, rangeTraceLength(L)> kText = make();
@@ -320,24 +338,27 @@ constexpr std::array<SmallRangeSort, sizeof...(L)> makeSmallRangeSorts(
 }
 
 // Constant data, indexed by length: one sort and one trace per small length.
-constexpr std::array<SmallRangeSort, kSmallRange + 1> kSmallRangeSorts =
-    makeSmallRangeSorts(std::make_index_sequence<kSmallRange + 1>());
+constexpr std::array<SmallRangeSort, kMaxSmallRange + 1> kSmallRangeSorts =
+    makeSmallRangeSorts(std::make_index_sequence<kMaxSmallRange + 1>());
 
-// Sorts [first, size) of A, its trace going to `trace`.
+// Sorts [first, size) of A, its trace going to `trace`. A range of fewer
+// than two elements, reversed bounds included, needs no work and forms no
+// pointer into A.
 void sortRange(std::int64_t* A, std::size_t first, std::size_t size,
                TraceBuffer& trace) {
   const std::size_t length = first < size ? size - first : 0;
-  if (length <= kSmallRange) {
+  if (length <= kMaxSmallRange) {
     const SmallRangeSort& small = kSmallRangeSorts[length];
-    small.sort(A + first);
+    if (length >= 2) {
+      small.sort(A + first);
+    }
     trace.add(small.trace, small.traceLength);
     return;
   }
-  // Written this way, the midpoint cannot overflow.
-  const std::size_t middle = first + length / 2;
+  const std::size_t middle = rangeMiddle(first, size);
   sortRange(A, first, middle, trace);
   sortRange(A, middle, size, trace);
-  mergeRuns(A, first, middle, size, trace);
+  mergeRuns(A, first, middle - first, size - middle, trace);
   trace.add(kSousTriFusionLine);
 }
 
@@ -361,8 +382,9 @@ void requireOrderedBounds(std::size_t first, std::size_t middle,
 constexpr std::size_t kInsertionScan = 64;
 
 // The first of the `count` ascending elements from `first` that is greater
-// than `key`, given that the last one is. Each halving is a select, not a
-// jump: on random keys a branch here would be mispredicted half the time.
+// than `key`, given that the last one is. Each halving moves `first` by a
+// mask rather than a jump: on random keys a jump here would be mispredicted
+// half the time.
 inline std::int32_t* firstGreater(std::int32_t* first, std::size_t count,
                                   std::int32_t key) {
   while (count > 1) {
@@ -390,7 +412,7 @@ inline void insertKey(std::int32_t* A, std::size_t i) {
   std::int32_t* hole = A + i;
   if (i > kInsertionScan &&
       cle < hole[-static_cast<std::ptrdiff_t>(kInsertionScan)]) {
-    // Far to go: the place lies in A[1, i - kInsertionScan], found by
+    // Far to go: the place lies in A[1, i - kInsertionScan + 1), found by
     // halving, and everything from it up to the key moves up as one block.
     std::int32_t* const place = firstGreater(A + 1, i - kInsertionScan, cle);
     std::memmove(place + 1, place,
@@ -432,7 +454,7 @@ void fusion(std::int64_t* A, std::size_t first, std::size_t middle,
             std::size_t size) {
   requireOrderedBounds(first, middle, size);
   TraceBuffer trace;
-  mergeRuns(A, first, middle, size, trace);
+  mergeRuns(A, first, middle - first, size - middle, trace);
   trace.flush();
 }
 
