@@ -2,7 +2,6 @@
 // the result against std::sort, and that nothing is written.
 #include <tris/tris.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +10,7 @@
 
 #include "capture_stdout.h"
 #include "fuzz_check.h"
+#include "oracle.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
@@ -18,8 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   if (!table.empty()) {
     std::memcpy(table.data(), data, table.size() * sizeof(std::int32_t));
   }
-  std::vector<std::int32_t> expected = table;
-  std::sort(expected.begin(), expected.end());
+  const std::vector<std::int32_t> expected = sortedCopy(table);
 
   static StdoutCapture capture;
   const std::string out = capture.run([&] {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <ostream>
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "run_program.h"
 
 namespace {
@@ -19,9 +19,6 @@ struct RunCase {
   StdoutSink sink;
   std::vector<std::string> args;
 };
-
-// Failure messages name the case instead of dumping its bytes.
-void PrintTo(const RunCase& c, std::ostream* out) { *out << c.name; }
 
 class DemoRunTest : public ::testing::TestWithParam<RunCase> {};
 
@@ -40,15 +37,13 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"ToPipe", StdoutSink::kPipe, {}},
         RunCase{"ArgumentsIgnored", StdoutSink::kFile, {"9", "8", "--help"}},
         RunCase{"EmptyArgumentIgnored", StdoutSink::kPipe, {""}}),
-    ::testing::PrintToStringParamName());
+    CaseName());
 
 struct LostListingCase {
   const char* name;
   StdoutSink sink;
   const char* message;
 };
-
-void PrintTo(const LostListingCase& c, std::ostream* out) { *out << c.name; }
 
 class LostListingTest : public ::testing::TestWithParam<LostListingCase> {};
 
@@ -70,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "tri-demo: write error: Bad file descriptor\n"},
         LostListingCase{"HungUpTerminal", StdoutSink::kHungUpTerminal,
                         "tri-demo: write error\n"}),
-    ::testing::PrintToStringParamName());
+    CaseName());
 
 TEST(DemoRunTest, EndsBySigpipeWhenTheReaderHasGone) {
   const ProgramResult result =

@@ -2,12 +2,12 @@
 #include <tris/utils.h>
 
 #include <cstdint>
-#include <limits>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "capture_stdout.h"
+#include "case_name.h"
+#include "oracle.h"
 
 namespace {
 
@@ -16,9 +16,6 @@ struct DisplayCase {
   std::vector<std::int32_t> table;
   std::string expected;
 };
-
-// Failure messages name the case instead of dumping its bytes.
-void PrintTo(const DisplayCase& c, std::ostream* out) { *out << c.name; }
 
 class DisplayTest : public ::testing::TestWithParam<DisplayCase> {};
 
@@ -30,19 +27,16 @@ TEST_P(DisplayTest, WritesOneValueFollowedBySpaceAndNewlinePerLine) {
   EXPECT_EQ(out, c.expected);
 }
 
-constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
-constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
-
 INSTANTIATE_TEST_SUITE_P(
     Tables, DisplayTest,
     ::testing::Values(
         DisplayCase{"Zero", {0}, "0 \n"},
         DisplayCase{"Negative", {-7}, "-7 \n"},
-        DisplayCase{"MostNegative", {kMin}, "-2147483648 \n"},
-        DisplayCase{"MostPositive", {kMax}, "2147483647 \n"},
+        DisplayCase{"MostNegative", {kInt32Min}, "-2147483648 \n"},
+        DisplayCase{"MostPositive", {kInt32Max}, "2147483647 \n"},
         DisplayCase{"DemoTable", {3, 2, 5, 1, 4}, "3 \n2 \n5 \n1 \n4 \n"},
         DisplayCase{"NoPaddingNoPlus", {10, -10, 100}, "10 \n-10 \n100 \n"}),
-    ::testing::PrintToStringParamName());
+    CaseName());
 
 class DisplayOfNothingTest : public ::testing::TestWithParam<std::int32_t> {};
 
@@ -54,7 +48,7 @@ TEST_P(DisplayOfNothingTest, WritesNothingAndNeverReadsTheTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CountsOfZeroOrLess, DisplayOfNothingTest,
-                         ::testing::Values(0, -1, kMin));
+                         ::testing::Values(0, -1, kInt32Min));
 
 TEST(DisplayTest, WritesOnlyTheGivenSubTable) {
   const std::int32_t table[] = {9, 8, 7, 6, 5};

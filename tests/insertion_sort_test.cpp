@@ -3,28 +3,20 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
-#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "capture_stdout.h"
+#include "case_name.h"
+#include "oracle.h"
 
 namespace {
 
 using Table = std::vector<std::int32_t>;
 
-constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
-constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
-
 void sortWhole(Table& table) {
   triInsertion(table.data(), static_cast<std::int32_t>(table.size()));
-}
-
-Table sortedCopy(Table table) {
-  std::sort(table.begin(), table.end());
-  return table;
 }
 
 struct SortCase {
@@ -32,9 +24,6 @@ struct SortCase {
   Table input;
   Table expected;
 };
-
-// Failure messages name the case instead of dumping its bytes.
-void PrintTo(const SortCase& c, std::ostream* out) { *out << c.name; }
 
 class InsertionSortCaseTest : public ::testing::TestWithParam<SortCase> {};
 
@@ -54,9 +43,9 @@ INSTANTIATE_TEST_SUITE_P(
         SortCase{"Duplicates", {2, 1, 2, 1, 2, 0}, {0, 1, 1, 2, 2, 2}},
         SortCase{"AllEqual", {7, 7, 7, 7}, {7, 7, 7, 7}},
         SortCase{"Extremes",
-                 {kMax, 0, kMin, -1, kMax, kMin},
-                 {kMin, kMin, -1, 0, kMax, kMax}}),
-    ::testing::PrintToStringParamName());
+                 {kInt32Max, 0, kInt32Min, -1, kInt32Max, kInt32Min},
+                 {kInt32Min, kInt32Min, -1, 0, kInt32Max, kInt32Max}}),
+    CaseName());
 
 // Every arrangement of a few small multisets, duplicates included.
 TEST(InsertionSortTest, SortsEveryPermutationOfSmallTables) {
@@ -79,7 +68,7 @@ TEST(InsertionSortTest, SortsEveryPermutationOfSmallTables) {
 // prefix must match std::sort and what lies beyond it must stay as it was.
 TEST(InsertionSortTest, MatchesStdSortAndStaysWithinTheCount) {
   std::mt19937 random(20261222);
-  std::uniform_int_distribution<std::int32_t> fullRange(kMin, kMax);
+  std::uniform_int_distribution<std::int32_t> fullRange(kInt32Min, kInt32Max);
   std::uniform_int_distribution<std::int32_t> fewValues(-3, 3);
   for (std::int32_t length = 0; length <= 300; length += 7) {
     for (auto* values : {&fullRange, &fewValues}) {
@@ -90,9 +79,9 @@ TEST(InsertionSortTest, MatchesStdSortAndStaysWithinTheCount) {
 
       triInsertion(buffer.data(), length);
 
-      Table expected = before;
-      std::sort(expected.begin(), expected.begin() + length);
-      ASSERT_EQ(buffer, expected) << "length " << length;
+      ASSERT_EQ(buffer,
+                withRangeSorted(before, 0, static_cast<std::size_t>(length)))
+          << "length " << length;
     }
   }
 }
@@ -136,6 +125,6 @@ TEST_P(InsertionSortNoWorkTest, LeavesTheTableUnreadAndUnchanged) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CountsOfOneOrLess, InsertionSortNoWorkTest,
-                         ::testing::Values(1, 0, -1, kMin));
+                         ::testing::Values(1, 0, -1, kInt32Min));
 
 }  // namespace

@@ -3,13 +3,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
-#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "capture_stdout.h"
+#include "case_name.h"
+#include "oracle.h"
 #include "table_shapes.h"
 #include "trace_counts.h"
 
@@ -17,10 +19,7 @@ namespace {
 
 using Table = std::vector<std::int64_t>;
 
-Table sortedCopy(Table table) {
-  std::sort(table.begin(), table.end());
-  return table;
-}
+constexpr std::size_t kHuge = std::numeric_limits<std::size_t>::max();
 
 class MergeSortShapeTest : public ::testing::TestWithParam<Shape> {
  protected:
@@ -72,10 +71,8 @@ TEST(SubRangeSortTest, SortsTheRangeAloneAndLeavesTheRestAsItWas) {
       Table table = original;
       const std::string trace =
           capture.run([&] { sousTriFusion(table.data(), first, size); });
-      Table expected = original;
-      std::sort(expected.begin() + static_cast<std::ptrdiff_t>(first),
-                expected.begin() + static_cast<std::ptrdiff_t>(size));
-      ASSERT_EQ(table, expected) << "[" << first << ", " << size << ")";
+      ASSERT_EQ(table, withRangeSorted(original, first, size))
+          << "[" << first << ", " << size << ")";
       ASSERT_EQ(countTraceLines(trace), expectedRangeCounts(size - first));
     }
   }
@@ -89,9 +86,6 @@ struct MergeCase {
   std::size_t size;
   Table expected;
 };
-
-// Failure messages name the case instead of dumping its bytes.
-void PrintTo(const MergeCase& c, std::ostream* out) { *out << c.name; }
 
 class MergeTest : public ::testing::TestWithParam<MergeCase> {};
 
@@ -130,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {9, 9, 1, 2, 5, 6, 0, 0}},
         MergeCase{"EmptyRightRun", {3, 1, 2}, 1, 3, 3, {3, 1, 2}},
         MergeCase{"EmptyLeftRun", {3, 1, 2}, 1, 1, 3, {3, 1, 2}}),
-    ::testing::PrintToStringParamName());
+    CaseName());
 
 // fusion called directly may get runs of any lengths, not only the halves
 // the range sort makes: every pair of lengths up to 24, each run ascending
@@ -149,10 +143,7 @@ TEST(FusionLengthsTest, MergesRunsOfEveryPairOfLengths) {
       const auto end = middle + static_cast<std::ptrdiff_t>(n2);
       std::sort(begin, middle);
       std::sort(middle, end);
-      Table expected = table;
-      std::sort(
-          expected.begin() + kGuard,
-          expected.begin() + static_cast<std::ptrdiff_t>(kGuard + n1 + n2));
+      const Table expected = withRangeSorted(table, kGuard, kGuard + n1 + n2);
 
       const std::string trace = capture.run(
           [&] { fusion(table.data(), kGuard, kGuard + n1, kGuard + n1 + n2); });
@@ -169,8 +160,6 @@ struct BadBoundsCase {
   std::size_t size;
 };
 
-void PrintTo(const BadBoundsCase& c, std::ostream* out) { *out << c.name; }
-
 class FusionBoundsDeathTest : public ::testing::TestWithParam<BadBoundsCase> {};
 
 // The table is null: had fusion touched it before checking, the child would
@@ -185,8 +174,6 @@ TEST_P(FusionBoundsDeathTest, StopsBeforeTouchingTheTable) {
   EXPECT_DEATH(fusion(nullptr, c.first, c.middle, c.size), message);
 }
 
-constexpr std::size_t kHuge = std::numeric_limits<std::size_t>::max();
-
 INSTANTIATE_TEST_SUITE_P(
     Bounds, FusionBoundsDeathTest,
     ::testing::Values(BadBoundsCase{"MiddleBeforeFirst", 3, 2, 5},
@@ -194,7 +181,70 @@ INSTANTIATE_TEST_SUITE_P(
                       BadBoundsCase{"AllReversed", 5, 4, 3},
                       BadBoundsCase{"MiddleAtTheTop", 0, kHuge, 4},
                       BadBoundsCase{"FirstAtTheTop", kHuge, 1, 2}),
-    ::testing::PrintToStringParamName());
+    CaseName());
+
+// Calls that ask for nothing to be done, with bounds and tables that the
+// work would need but these calls must never touch: reversed or empty
+// ranges, offsets near the top of size_t, null tables. Each writes only its
+// trace and leaves the table it is given as it was; under the sanitizers,
+// forming a pointer from a null table or past the top of the address space
+// stops the test.
+struct EmptyCallCase {
+  const char* name;
+  std::function<void(std::int64_t* table)> call;
+  std::string trace;
+};
+
+class EmptyCallTest : public ::testing::TestWithParam<EmptyCallCase> {};
+
+TEST_P(EmptyCallTest, TouchesNothingAndWritesItsTrace) {
+  Table table = {3, 1, 2};
+  EXPECT_EQ(captureStdout([&] { GetParam().call(table.data()); }),
+            GetParam().trace);
+  EXPECT_EQ(table, (Table{3, 1, 2}));
+}
+
+const std::string kRangeLine(kSousTriFusionLine);
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, EmptyCallTest,
+    ::testing::Values(
+        EmptyCallCase{"RangeFromTheTopToZero",
+                      [](std::int64_t* t) { sousTriFusion(t, kHuge, 0); },
+                      kRangeLine},
+        EmptyCallCase{"ReversedRange",
+                      [](std::int64_t* t) { sousTriFusion(t, 3, 1); },
+                      kRangeLine},
+        EmptyCallCase{"EmptyRangeOfANullTable",
+                      [](std::int64_t*) { sousTriFusion(nullptr, 3, 3); },
+                      kRangeLine},
+        EmptyCallCase{"EmptyRangeAtTheTop",
+                      [](std::int64_t*) {
+                        sousTriFusion(nullptr, kHuge, kHuge);
+                      },
+                      kRangeLine},
+        EmptyCallCase{"WholeSortOfANullEmptyTable",
+                      [](std::int64_t*) { triFusion(nullptr, 0); },
+                      kRangeLine + std::string(kTriFusionLine)},
+        EmptyCallCase{"MergeOfTwoEmptyRunsOfANullTable",
+                      [](std::int64_t*) { fusion(nullptr, 4, 4, 4); },
+                      mergeLines()},
+        EmptyCallCase{"MergeOfEmptyRunsAtTheTop",
+                      [](std::int64_t*) {
+                        fusion(nullptr, kHuge, kHuge, kHuge);
+                      },
+                      mergeLines()},
+        EmptyCallCase{"EmptyCopyBetweenNullTables",
+                      [](std::int64_t*) {
+                        copySousTable(nullptr, nullptr, 5, 0);
+                      },
+                      ""},
+        EmptyCallCase{"EmptyCopyFromTheTop",
+                      [](std::int64_t* t) {
+                        copySousTable(t, t, kHuge - 1, 0);
+                      },
+                      ""}),
+    CaseName());
 
 TEST(CopySousTableTest, CopiesTheRunThatStartsAtTheOffset) {
   const Table source = {10, 11, 12, 13, 14, 15};

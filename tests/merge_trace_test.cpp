@@ -3,12 +3,12 @@
 
 #include <cstdint>
 #include <numeric>
-#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "capture_stdout.h"
+#include "case_name.h"
 #include "table_shapes.h"
 #include "trace_counts.h"
 
@@ -20,16 +20,14 @@ const std::string kSous(kSousTriFusionLine);
 const std::string kMerge = mergeLines();
 const std::string kTri(kTriFusionLine);
 
-// The trace and result of sorting a whole table, for the documented cases.
+// The trace and result of sorting a whole table of zero to three elements,
+// where the trace is short enough to write out line by line.
 struct WholeSortCase {
   const char* name;
   Table input;
   Table expected;
   std::string trace;
 };
-
-// Failure messages name the case instead of dumping its bytes.
-void PrintTo(const WholeSortCase& c, std::ostream* out) { *out << c.name; }
 
 class WholeSortTraceTest : public ::testing::TestWithParam<WholeSortCase> {};
 
@@ -56,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
             {7, 1, 9},
             {1, 7, 9},
             kSous + kSous + kSous + kMerge + kSous + kMerge + kSous + kTri}),
-    ::testing::PrintToStringParamName());
+    CaseName());
 
 class RangeTraceTest : public ::testing::Test {
  protected:

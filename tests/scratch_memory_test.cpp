@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 #include <tris/tris.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "capture_stdout.h"
+#include "case_name.h"
 #include "heap_ledger.h"
+#include "oracle.h"
 #include "table_shapes.h"
 #include "trace_counts.h"
 
@@ -48,13 +48,25 @@ TEST_P(ScratchUseTest, TakesTwoBlocksPerMergeAndReleasesThemAll) {
 INSTANTIATE_TEST_SUITE_P(Lengths, ScratchUseTest,
                          ::testing::Values(0, 1, 2, 3, 10, 100, 1000, 4097));
 
+// A merge of two empty runs still takes its two blocks, of no bytes, and
+// releases them, as every merge does; the null table is never touched.
+TEST(ScratchUseTest, EmptyMergeTakesAndReleasesItsTwoBlocks) {
+  HeapLedger ledger;
+  const std::string trace = captureStdout([&] {
+    ledger.open();
+    fusion(nullptr, 4, 4, 4);
+    ledger.close();
+  });
+  EXPECT_EQ(trace, mergeLines());
+  EXPECT_EQ(ledger.mallocCalls, 2U);
+  EXPECT_EQ(ledger.blocksReleased, ledger.blocksTaken);
+  EXPECT_EQ(ledger.peakLiveBytes, 0U);
+}
+
 struct RefusalCase {
   const char* name;
   bool (*refuse)(std::size_t call);
 };
-
-// Failure messages name the case instead of dumping its bytes.
-void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
 
 class ScratchRefusedTest : public ::testing::TestWithParam<RefusalCase> {};
 
@@ -67,8 +79,7 @@ TEST_P(ScratchRefusedTest, StillSortsWithTheSameTraceAndLeaksNothing) {
     for (Shape shape :
          {Shape::kRandomFullRange, Shape::kFewDistinct, Shape::kDescending}) {
       Table table = makeTable(shape, length, random);
-      Table expected = table;
-      std::sort(expected.begin(), expected.end());
+      const Table expected = sortedCopy(table);
       Table unhindered = table;
       const std::string expectedTrace = captureStdout(
           [&] { triFusion(unhindered.data(), unhindered.size()); });
@@ -103,6 +114,6 @@ INSTANTIATE_TEST_SUITE_P(
                     [](std::size_t call) { return call % 2 == 0; }},
         RefusalCase{"EveryThird",
                     [](std::size_t call) { return call % 3 == 0; }}),
-    ::testing::PrintToStringParamName());
+    CaseName());
 
 }  // namespace

@@ -2,12 +2,13 @@
 #include <tris/tris.h>
 
 #include <cstdint>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "capture_stdout.h"
+#include "case_name.h"
+#include "lines.h"
 #include "run_program.h"
 #include "trace_counts.h"
 
@@ -18,8 +19,6 @@ struct ThreadCase {
   const char* mode;         // printer or sorters
   const char* stdoutState;  // cold or warm
 };
-
-void PrintTo(const ThreadCase& c, std::ostream* out) { *out << c.name; }
 
 constexpr std::size_t kLength = 20000;
 constexpr long kOtherLines = 20000;
@@ -35,15 +34,12 @@ struct SplitOutput {
 
 SplitOutput split(std::string_view output) {
   SplitOutput parts;
-  while (!output.empty()) {
-    const std::size_t end = output.find('\n');
-    if (end == std::string_view::npos) {
-      parts.unknown.emplace_back(output);  // a cut-off last line
+  for (const std::string_view line : splitLines(output)) {
+    if (line.back() != '\n') {
+      parts.unknown.emplace_back(line);  // a cut-off last line
       break;
     }
-    const std::string_view line = output.substr(0, end + 1);
-    const std::string_view text = line.substr(0, end);
-    output.remove_prefix(end + 1);
+    const std::string_view text = line.substr(0, line.size() - 1);
     if (isTraceLine(line)) {
       parts.trace += line;
     } else if (text.substr(0, 6) == "other ") {
@@ -114,6 +110,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ThreadCase{"SortBesidePrinterWarm", "printer", "warm"},
                       ThreadCase{"TwoSortsCold", "sorters", "cold"},
                       ThreadCase{"TwoSortsWarm", "sorters", "warm"}),
-    ::testing::PrintToStringParamName());
+    CaseName());
 
 }  // namespace

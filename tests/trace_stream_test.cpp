@@ -2,11 +2,11 @@
 #include <tris/tris.h>
 
 #include <cstdint>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "capture_stdout.h"
+#include "case_name.h"
 #include "run_program.h"
 
 namespace {
@@ -16,8 +16,6 @@ struct StreamCase {
   std::string setup;  // trace_program's first argument
   StdoutSink sink;
 };
-
-void PrintTo(const StreamCase& c, std::ostream* out) { *out << c.name; }
 
 // Every buffering on both kinds of sink, then the streams that are not the
 // one stdout started with.
@@ -69,8 +67,7 @@ TEST_P(TraceStreamTest, TraceComesOutWholeAndInOrderWithOtherOutput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, TraceStreamTest,
-                         ::testing::ValuesIn(streamCases()),
-                         ::testing::PrintToStringParamName());
+                         ::testing::ValuesIn(streamCases()), CaseName());
 
 class FailingStdoutTest : public ::testing::TestWithParam<StdoutSink> {};
 

@@ -34,19 +34,23 @@ TRIS_EXPORT void triFusion(int64_t* A, size_t size);
 
 /* Sorts the range [first, size) by halving it (the right half takes the odd
  * element), sorting both halves and merging them. Elements outside the range
- * are left untouched. */
+ * are left untouched. A range of fewer than two elements, first >= size
+ * included, reads nothing, so A may then be null. */
 TRIS_EXPORT void sousTriFusion(int64_t* A, size_t first, size_t size);
 
 /* Merges the ascending runs [first, middle) and [middle, size) into one
  * ascending run, through heap copies of both runs. Of two equal values the
- * one from the right run is placed first. Should the heap refuse the copies,
- * the runs are merged in place instead, with the same result and the same
- * trace. Bounds that are not first <= middle <= size end the program with a
- * message on stderr before anything is read or written. */
+ * one from the right run is placed first. When either run is empty nothing
+ * in A is read or written, so A may then be null; the two copies are still
+ * taken and released. Should the heap refuse the copies, the runs are merged
+ * in place instead, with the same result and the same trace. Bounds that are
+ * not first <= middle <= size end the program with a message on stderr
+ * before anything is read or written. */
 TRIS_EXPORT void fusion(int64_t* A, size_t first, size_t middle, size_t size);
 
 /* Copies mainT[id] .. mainT[id + size - 1] into underT[0] ..
- * underT[size - 1]. */
+ * underT[size - 1]. The two stretches must not overlap. A size of 0 reads
+ * and writes nothing, whatever id is, so both tables may then be null. */
 TRIS_EXPORT void copySousTable(const int64_t* mainT, int64_t* underT, size_t id,
                                size_t size);
 

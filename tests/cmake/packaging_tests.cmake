@@ -65,3 +65,10 @@ if(TRIS_LIBRARY_TYPE STREQUAL "SHARED_LIBRARY")
                    -D NM=${CMAKE_NM} -D READELF=${CMAKE_READELF} -P
                    ${CMAKE_CURRENT_SOURCE_DIR}/cmake/check_exports.cmake)
 endif()
+
+get_directory_property(TRIS_DIRECTORY_TESTS TESTS)
+foreach(test IN LISTS TRIS_DIRECTORY_TESTS)
+  if(test MATCHES "^(install|subproject|shared)\\.")
+    set_tests_properties(${test} PROPERTIES LABELS packaging)
+  endif()
+endforeach()

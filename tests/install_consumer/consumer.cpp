@@ -1,9 +1,10 @@
 // Uses every public function once, beside a utils.h of its own; exits 0 only
-// if both sorts worked.
+// if both sorts worked and the header's version is the package's.
 #include <tris/tris.h>
 #include <tris/utils.h>
 
 #include <cstdint>
+#include <string>
 
 #include "utils.h"
 
@@ -21,5 +22,9 @@ int main() {
   const bool sorted = small[0] == -1 && small[1] == 3 && small[2] == 4 &&
                       wide[0] < 0 && wide[1] == 3 && wide[2] == 5 &&
                       wide[3] == 7 && copy[0] == 2 && copy[1] == 3;
-  return sorted && consumerUtilsSeen() ? 0 : 1;
+  const std::string version = std::to_string(TRIS_VERSION_MAJOR) + "." +
+                              std::to_string(TRIS_VERSION_MINOR) + "." +
+                              std::to_string(TRIS_VERSION_PATCH);
+  const bool versionMatches = version == TRIS_PACKAGE_VERSION;
+  return sorted && versionMatches && consumerUtilsSeen() ? 0 : 1;
 }

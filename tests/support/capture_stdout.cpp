@@ -3,20 +3,9 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <stdexcept>
 
+#include "require.h"
 #include "temp_file.h"
-
-namespace {
-
-void checked(bool ok, const char* what) {
-  if (!ok) {
-    throw std::runtime_error(what);
-  }
-}
-
-}  // namespace
 
 StdoutCapture::StdoutCapture() : captureFd_(openAnonymousTempFile()) {}
 
@@ -32,11 +21,11 @@ StdoutCapture::~StdoutCapture() {
 void StdoutCapture::begin() {
   // Whatever stdio still holds belongs to the time before the capture.
   std::fflush(stdout);
-  checked(::ftruncate(captureFd_, 0) == 0, "cannot empty the capture file");
-  checked(::lseek(captureFd_, 0, SEEK_SET) == 0, "cannot rewind capture");
+  requireOk(::ftruncate(captureFd_, 0) == 0, "cannot empty the capture file");
+  requireOk(::lseek(captureFd_, 0, SEEK_SET) == 0, "cannot rewind capture");
   savedStdoutFd_ = ::dup(STDOUT_FILENO);
-  checked(savedStdoutFd_ >= 0, "cannot save standard output");
-  checked(::dup2(captureFd_, STDOUT_FILENO) >= 0, "cannot redirect stdout");
+  requireOk(savedStdoutFd_ >= 0, "cannot save standard output");
+  requireOk(::dup2(captureFd_, STDOUT_FILENO) >= 0, "cannot redirect stdout");
 }
 
 std::string StdoutCapture::end() {

@@ -8,24 +8,18 @@
 #include <csignal>
 #include <cstdlib>
 #include <ostream>
-#include <stdexcept>
 
+#include "require.h"
 #include "temp_file.h"
 
 namespace {
-
-void require(bool ok, const char* what) {
-  if (!ok) {
-    throw std::runtime_error(what);
-  }
-}
 
 std::string readPipe(int fd) {
   std::string text;
   char buffer[4096];
   for (;;) {
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    require(got >= 0, "cannot read child output");
+    requireOk(got >= 0, "cannot read child output");
     if (got == 0) {
       return text;
     }
@@ -38,13 +32,13 @@ std::string readPipe(int fd) {
 // line by line rather than at the final flush.
 int openHungUpTerminal() {
   const int controller = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  require(controller >= 0, "cannot open a pseudo-terminal");
-  require(::grantpt(controller) == 0 && ::unlockpt(controller) == 0,
+  requireOk(controller >= 0, "cannot open a pseudo-terminal");
+  requireOk(::grantpt(controller) == 0 && ::unlockpt(controller) == 0,
           "cannot unlock the pseudo-terminal");
   const char* const name = ::ptsname(controller);
-  require(name != nullptr, "cannot name the pseudo-terminal");
+  requireOk(name != nullptr, "cannot name the pseudo-terminal");
   const int terminal = ::open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  require(terminal >= 0, "cannot open the pseudo-terminal");
+  requireOk(terminal >= 0, "cannot open the pseudo-terminal");
   ::close(controller);
   return terminal;
 }
@@ -63,7 +57,7 @@ StdoutWiring wireStdout(StdoutSink sink) {
     wiring.parentEnd = ::dup(wiring.childEnd);
   } else if (sink == StdoutSink::kPipe || sink == StdoutSink::kClosedPipe) {
     int ends[2];
-    require(::pipe2(ends, O_CLOEXEC) == 0, "cannot create a pipe");
+    requireOk(::pipe2(ends, O_CLOEXEC) == 0, "cannot create a pipe");
     wiring.childEnd = ends[1];
     if (sink == StdoutSink::kPipe) {
       wiring.parentEnd = ends[0];
@@ -72,7 +66,7 @@ StdoutWiring wireStdout(StdoutSink sink) {
     }
   } else if (sink == StdoutSink::kDevFull) {
     wiring.childEnd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
-    require(wiring.childEnd >= 0, "cannot open /dev/full");
+    requireOk(wiring.childEnd >= 0, "cannot open /dev/full");
   } else if (sink == StdoutSink::kHungUpTerminal) {
     wiring.childEnd = openHungUpTerminal();
   }  // kClosed: no descriptor at all
@@ -113,13 +107,13 @@ pid_t spawn(const std::string& path, const std::vector<std::string>& args,
                                    argv.data(), noEnvironment);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  require(failed == 0, "cannot start the program");
+  requireOk(failed == 0, "cannot start the program");
   return pid;
 }
 
 void waitForExit(pid_t pid, ProgramResult& result) {
   int status = 0;
-  require(::waitpid(pid, &status, 0) == pid, "cannot wait for the program");
+  requireOk(::waitpid(pid, &status, 0) == pid, "cannot wait for the program");
   result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
 }

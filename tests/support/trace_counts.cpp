@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "lines.h"
+
 std::ostream& operator<<(std::ostream& out, const TraceCounts& counts) {
   return out << "{Sous Tri fusion: " << counts.sousTriFusion
              << ", Malloc: " << counts.malloc
@@ -12,13 +14,7 @@ std::ostream& operator<<(std::ostream& out, const TraceCounts& counts) {
 
 TraceCounts countTraceLines(std::string_view trace) {
   TraceCounts counts;
-  while (!trace.empty()) {
-    const std::size_t end = trace.find('\n');
-    if (end == std::string_view::npos) {
-      ++counts.other;  // an unterminated line
-      break;
-    }
-    const std::string_view line = trace.substr(0, end + 1);
+  for (const std::string_view line : splitLines(trace)) {
     if (line == kSousTriFusionLine) {
       ++counts.sousTriFusion;
     } else if (line == kMallocLine) {
@@ -28,9 +24,8 @@ TraceCounts countTraceLines(std::string_view trace) {
     } else if (line == kTriFusionLine) {
       ++counts.triFusion;
     } else {
-      ++counts.other;
+      ++counts.other;  // an unterminated line among them
     }
-    trace.remove_prefix(end + 1);
   }
   return counts;
 }
