@@ -10,6 +10,8 @@
 #include <ext/stdio_filebuf.h>
 #include <ostream>
 
+#include "sort_bench.h"
+
 namespace {
 
 // Returns a descriptor on the original standard output, or -1.
@@ -27,6 +29,8 @@ int divertStdoutToDevNull() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  registerSortBenchmarks();
+  registerCostBenchmarks();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
     return 1;

@@ -8,7 +8,11 @@
 #include <cstdint>
 #include <vector>
 
-enum class Order { kRandom, kAscending, kDescending };
+// The input shapes measured: random values, and the ordered shapes where a
+// sort that notices order can do less work.
+enum class Shape { kRandom, kAscending, kDescending, kOrganPipe, kFewUnique };
+
+const char* shapeName(Shape shape);
 
 template <class Int>
 using TablePool = std::vector<std::vector<Int>>;
@@ -18,8 +22,8 @@ using TablePool = std::vector<std::vector<Int>>;
 // would let the branch predictor learn its comparisons and flatter the
 // branchy sorts; a pool of some 2^16 elements in all is past what it learns
 // and still fits in the L2 cache.
-TablePool<std::int32_t> int32Tables(std::size_t length, Order order);
-TablePool<std::int64_t> int64Tables(std::size_t length, Order order);
+TablePool<std::int32_t> int32Tables(std::size_t length, Shape shape);
+TablePool<std::int64_t> int64Tables(std::size_t length, Shape shape);
 
 // Times `sort` on a fresh copy of the pool's next table per iteration. The
 // copy is timed too, alike for every contender, and is small beside a sort.

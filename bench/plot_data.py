@@ -16,7 +16,7 @@ for run in json.load(open(results))["benchmarks"]:
     parts = run.get("run_name", run["name"]).split("/")
     if len(parts) < 2 or not parts[1].isdigit():
         continue
-    name, n = parts[0][3:], int(parts[1])
+    name, n = parts[0], int(parts[1])
     if name in ("traceOnly", "scratchOnly"):
         continue
     scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[run["time_unit"]]

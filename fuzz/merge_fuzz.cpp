@@ -47,8 +47,7 @@ StdoutCapture& capture() {
   return capture;
 }
 
-void checkRangeSort(const Table& original, std::size_t first,
-                    std::size_t end) {
+void checkRangeSort(const Table& original, std::size_t first, std::size_t end) {
   Table table = original;
   const std::string trace =
       capture().run([&] { sousTriFusion(table.data(), first, end); });
@@ -61,8 +60,8 @@ void checkRangeSort(const Table& original, std::size_t first,
 
 void checkMerge(const Table& original, std::array<std::size_t, kBounds> at) {
   std::sort(at.begin(), at.end());
-  Table table = withRangeSorted(withRangeSorted(original, at[0], at[1]),
-                                at[1], at[2]);
+  Table table =
+      withRangeSorted(withRangeSorted(original, at[0], at[1]), at[1], at[2]);
   const Table expected = withRangeSorted(table, at[0], at[2]);
   const std::string trace =
       capture().run([&] { fusion(table.data(), at[0], at[1], at[2]); });

@@ -218,32 +218,26 @@ INSTANTIATE_TEST_SUITE_P(
         EmptyCallCase{"EmptyRangeOfANullTable",
                       [](std::int64_t*) { sousTriFusion(nullptr, 3, 3); },
                       kRangeLine},
-        EmptyCallCase{"EmptyRangeAtTheTop",
-                      [](std::int64_t*) {
-                        sousTriFusion(nullptr, kHuge, kHuge);
-                      },
-                      kRangeLine},
+        EmptyCallCase{
+            "EmptyRangeAtTheTop",
+            [](std::int64_t*) { sousTriFusion(nullptr, kHuge, kHuge); },
+            kRangeLine},
         EmptyCallCase{"WholeSortOfANullEmptyTable",
                       [](std::int64_t*) { triFusion(nullptr, 0); },
                       kRangeLine + std::string(kTriFusionLine)},
         EmptyCallCase{"MergeOfTwoEmptyRunsOfANullTable",
                       [](std::int64_t*) { fusion(nullptr, 4, 4, 4); },
                       mergeLines()},
-        EmptyCallCase{"MergeOfEmptyRunsAtTheTop",
-                      [](std::int64_t*) {
-                        fusion(nullptr, kHuge, kHuge, kHuge);
-                      },
-                      mergeLines()},
-        EmptyCallCase{"EmptyCopyBetweenNullTables",
-                      [](std::int64_t*) {
-                        copySousTable(nullptr, nullptr, 5, 0);
-                      },
-                      ""},
-        EmptyCallCase{"EmptyCopyFromTheTop",
-                      [](std::int64_t* t) {
-                        copySousTable(t, t, kHuge - 1, 0);
-                      },
-                      ""}),
+        EmptyCallCase{
+            "MergeOfEmptyRunsAtTheTop",
+            [](std::int64_t*) { fusion(nullptr, kHuge, kHuge, kHuge); },
+            mergeLines()},
+        EmptyCallCase{
+            "EmptyCopyBetweenNullTables",
+            [](std::int64_t*) { copySousTable(nullptr, nullptr, 5, 0); }, ""},
+        EmptyCallCase{
+            "EmptyCopyFromTheTop",
+            [](std::int64_t* t) { copySousTable(t, t, kHuge - 1, 0); }, ""}),
     CaseName());
 
 TEST(CopySousTableTest, CopiesTheRunThatStartsAtTheOffset) {

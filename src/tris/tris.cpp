@@ -226,7 +226,7 @@ inline void copyRun(const std::int64_t* mainT, std::int64_t* underT,
 // Stands in for the trace where a whole range's trace is added at once.
 struct NoTrace {
   template <std::size_t N>
-  void add(const char (& /*line*/)[N]) {}
+  void add(const char (&/*line*/)[N]) {}
 };
 
 // A run length known when compiling. Code written over the type of its
@@ -249,8 +249,7 @@ void mergeRuns(std::int64_t* A, std::size_t first, LeftLength n1,
   // NOLINTEND(clang-analyzer-optin.portability.UnixAPI)
   trace.add(kMallocLine);
   // malloc(0) may answer null; an empty run needs no block anyway.
-  const bool copied =
-      (ag != nullptr || n1 == 0) && (ad != nullptr || n2 == 0);
+  const bool copied = (ag != nullptr || n1 == 0) && (ad != nullptr || n2 == 0);
   if (copied) {
     copyRun(A, ag, first, n1);
     copyRun(A, ad, middle, n2);

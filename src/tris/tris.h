@@ -3,8 +3,11 @@
 
 /* Plain C declarations, so that C and any language with a C foreign-function
  * interface can call the sorts as well as C++. */
+/* C has no <cstddef> or <cstdint>. */
+/* NOLINTBEGIN(modernize-deprecated-headers) */
 #include <stddef.h>
 #include <stdint.h>
+/* NOLINTEND(modernize-deprecated-headers) */
 
 #include <tris/tris_export.h>
 

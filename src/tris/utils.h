@@ -2,8 +2,8 @@
 #define TRIS_UTILS_H
 
 /* Plain C declarations, callable from C and C++ alike. */
-#include <stdint.h>
-
+/* C has no <cstdint>. */
+#include <stdint.h> /* NOLINT(modernize-deprecated-headers) */
 #include <tris/tris_export.h>
 
 #ifdef __cplusplus

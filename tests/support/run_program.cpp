@@ -34,7 +34,7 @@ int openHungUpTerminal() {
   const int controller = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   requireOk(controller >= 0, "cannot open a pseudo-terminal");
   requireOk(::grantpt(controller) == 0 && ::unlockpt(controller) == 0,
-          "cannot unlock the pseudo-terminal");
+            "cannot unlock the pseudo-terminal");
   const char* const name = ::ptsname(controller);
   requireOk(name != nullptr, "cannot name the pseudo-terminal");
   const int terminal = ::open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
