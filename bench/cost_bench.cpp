@@ -7,6 +7,7 @@
 #include <sys/types.h>
 #include <tris/tris.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -98,6 +99,22 @@ void BM_traceOnly(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The same text in writes of range(1) bytes, the price of a smaller trace
+// buffer.
+void BM_traceInBlocks(benchmark::State& state) {
+  const std::string text =
+      traceOfSort(static_cast<std::size_t>(state.range(0))).text;
+  const auto block = static_cast<std::size_t>(state.range(1));
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
+    for (std::size_t at = 0; at < text.size(); at += block) {
+      std::fwrite(text.data() + at, 1, std::min(block, text.size() - at),
+                  stdout);
+    }
+    std::fflush(stdout);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 void BM_scratchOnly(benchmark::State& state) {
   const auto merges = mergeRunLengths(
       traceOfSort(static_cast<std::size_t>(state.range(0))).text);
@@ -124,6 +141,10 @@ constexpr std::int64_t kLength = 1000000;
 // NOLINTBEGIN(clang-analyzer-cplusplus.NewDeleteLeaks)
 void registerCostBenchmarks() {
   benchmark::RegisterBenchmark("traceOnly", BM_traceOnly)->Arg(kLength);
+  benchmark::RegisterBenchmark("traceInBlocks", BM_traceInBlocks)
+      ->Args({kLength, 4096})
+      ->Args({kLength, 8192})
+      ->Args({kLength, 32768});
   benchmark::RegisterBenchmark("scratchOnly", BM_scratchOnly)->Arg(kLength);
 }
 // NOLINTEND(clang-analyzer-cplusplus.NewDeleteLeaks)
