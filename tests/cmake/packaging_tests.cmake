@@ -45,11 +45,17 @@ if(TRIS_INSTALL)
     set_tests_properties(install.pkg_config_c_consumer
                          PROPERTIES FIXTURES_REQUIRED installed)
   endif()
-  add_test(NAME install.deb_package
-           COMMAND ${CMAKE_COMMAND} -D BUILD_DIR=${PROJECT_BINARY_DIR}
-                   -D WORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/deb -D CONFIG=$<CONFIG>
-                   -D CPACK=${CMAKE_CPACK_COMMAND} -P
-                   ${CMAKE_CURRENT_SOURCE_DIR}/cmake/check_deb.cmake)
+endif()
+if(TRIS_INSTALL AND TRIS_REBUILD_TESTS)
+  add_test(
+    NAME debian.packages
+    COMMAND
+      ${CMAKE_COMMAND} -D SOURCE_DIR=${PROJECT_SOURCE_DIR}
+      -D WORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/debian-packages
+      -D C_CONSUMER=${CMAKE_CURRENT_SOURCE_DIR}/c_consumer
+      -D LISTING=${CMAKE_CURRENT_SOURCE_DIR}/cmake/demo_listing.txt -D CC=gcc
+      -D CPACK=${CMAKE_CPACK_COMMAND} -P
+      ${CMAKE_CURRENT_SOURCE_DIR}/cmake/debian_packages.cmake)
 endif()
 # Taken in with add_subdirectory, tris must need no GoogleTest: the consumer
 # is configured with find_package(GTest) disabled and no downloads.
@@ -68,7 +74,13 @@ endif()
 
 get_directory_property(TRIS_DIRECTORY_TESTS TESTS)
 foreach(test IN LISTS TRIS_DIRECTORY_TESTS)
-  if(test MATCHES "^(install|subproject|shared)\\.")
+  if(test MATCHES "^(install|subproject|shared|debian)\\.")
     set_tests_properties(${test} PROPERTIES LABELS packaging)
   endif()
 endforeach()
+
+add_test(NAME manual.pages
+         COMMAND ${CMAKE_COMMAND}
+                 "-D PAGES=${PROJECT_SOURCE_DIR}/docs/man/tri-demo.1;${PROJECT_SOURCE_DIR}/docs/man/tris.3"
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/check_manual.cmake)
+set_tests_properties(manual.pages PROPERTIES LABELS unit)

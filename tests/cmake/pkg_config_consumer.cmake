@@ -2,9 +2,10 @@
 # pkg-config gives for the installed tris, runs it and compares its output.
 # -D PREFIX=installed tree -D LIBDIR=its library folder, relative
 # -D SOURCE_DIR=tests/c_consumer -D WORK_DIR=scratch folder -D CC=C compiler
+find_program(PKG_CONFIG pkg-config REQUIRED)
 set(ENV{PKG_CONFIG_PATH} "${PREFIX}/${LIBDIR}/pkgconfig")
 execute_process(
-  COMMAND pkg-config --cflags --libs tris
+  COMMAND ${PKG_CONFIG} --cflags --libs tris
   OUTPUT_VARIABLE flags
   OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 message(STATUS "pkg-config --cflags --libs tris: ${flags}")
