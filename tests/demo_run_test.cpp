@@ -14,8 +14,7 @@ const char* const kListing =
     "\n"
     "1 \n2 \n3 \n4 \n5 \n";
 
-struct RunCase {
-  const char* name;
+struct RunCase : tris_test::NamedCase {
   StdoutSink sink;
   std::vector<std::string> args;
 };
@@ -33,14 +32,13 @@ TEST_P(DemoRunTest, PrintsTheListingAndExitsZero) {
 INSTANTIATE_TEST_SUITE_P(
     Runs, DemoRunTest,
     ::testing::Values(
-        RunCase{"ToFile", StdoutSink::kFile, {}},
-        RunCase{"ToPipe", StdoutSink::kPipe, {}},
-        RunCase{"ArgumentsIgnored", StdoutSink::kFile, {"9", "8", "--help"}},
-        RunCase{"EmptyArgumentIgnored", StdoutSink::kPipe, {""}}),
+        RunCase{{"ToFile"}, StdoutSink::kFile, {}},
+        RunCase{{"ToPipe"}, StdoutSink::kPipe, {}},
+        RunCase{{"ArgumentsIgnored"}, StdoutSink::kFile, {"9", "8", "--help"}},
+        RunCase{{"EmptyArgumentIgnored"}, StdoutSink::kPipe, {""}}),
     CaseName());
 
-struct LostListingCase {
-  const char* name;
+struct LostListingCase : tris_test::NamedCase {
   StdoutSink sink;
   const char* message;
 };
@@ -59,11 +57,14 @@ TEST_P(LostListingTest, ReportsALostListingAndFails) {
 INSTANTIATE_TEST_SUITE_P(
     Sinks, LostListingTest,
     ::testing::Values(
-        LostListingCase{"DiskFull", StdoutSink::kDevFull,
+        LostListingCase{{"DiskFull"},
+                        StdoutSink::kDevFull,
                         "tri-demo: write error: No space left on device\n"},
-        LostListingCase{"NoDescriptor", StdoutSink::kClosed,
+        LostListingCase{{"NoDescriptor"},
+                        StdoutSink::kClosed,
                         "tri-demo: write error: Bad file descriptor\n"},
-        LostListingCase{"HungUpTerminal", StdoutSink::kHungUpTerminal,
+        LostListingCase{{"HungUpTerminal"},
+                        StdoutSink::kHungUpTerminal,
                         "tri-demo: write error\n"}),
     CaseName());
 

@@ -11,8 +11,7 @@
 
 namespace {
 
-struct DisplayCase {
-  const char* name;
+struct DisplayCase : tris_test::NamedCase {
   std::vector<std::int32_t> table;
   std::string expected;
 };
@@ -30,12 +29,12 @@ TEST_P(DisplayTest, WritesOneValueFollowedBySpaceAndNewlinePerLine) {
 INSTANTIATE_TEST_SUITE_P(
     Tables, DisplayTest,
     ::testing::Values(
-        DisplayCase{"Zero", {0}, "0 \n"},
-        DisplayCase{"Negative", {-7}, "-7 \n"},
-        DisplayCase{"MostNegative", {kInt32Min}, "-2147483648 \n"},
-        DisplayCase{"MostPositive", {kInt32Max}, "2147483647 \n"},
-        DisplayCase{"DemoTable", {3, 2, 5, 1, 4}, "3 \n2 \n5 \n1 \n4 \n"},
-        DisplayCase{"NoPaddingNoPlus", {10, -10, 100}, "10 \n-10 \n100 \n"}),
+        DisplayCase{{"Zero"}, {0}, "0 \n"},
+        DisplayCase{{"Negative"}, {-7}, "-7 \n"},
+        DisplayCase{{"MostNegative"}, {kInt32Min}, "-2147483648 \n"},
+        DisplayCase{{"MostPositive"}, {kInt32Max}, "2147483647 \n"},
+        DisplayCase{{"DemoTable"}, {3, 2, 5, 1, 4}, "3 \n2 \n5 \n1 \n4 \n"},
+        DisplayCase{{"NoPaddingNoPlus"}, {10, -10, 100}, "10 \n-10 \n100 \n"}),
     CaseName());
 
 class DisplayOfNothingTest : public ::testing::TestWithParam<std::int32_t> {};

@@ -19,8 +19,7 @@ void sortWhole(Table& table) {
   triInsertion(table.data(), static_cast<std::int32_t>(table.size()));
 }
 
-struct SortCase {
-  const char* name;
+struct SortCase : tris_test::NamedCase {
   Table input;
   Table expected;
 };
@@ -36,13 +35,13 @@ TEST_P(InsertionSortCaseTest, SortsAscending) {
 INSTANTIATE_TEST_SUITE_P(
     Tables, InsertionSortCaseTest,
     ::testing::Values(
-        SortCase{"Empty", {}, {}}, SortCase{"OneElement", {42}, {42}},
-        SortCase{"DemoTable", {3, 2, 5, 1, 4}, {1, 2, 3, 4, 5}},
-        SortCase{"Ascending", {-2, 0, 1, 5, 9}, {-2, 0, 1, 5, 9}},
-        SortCase{"Descending", {9, 5, 1, 0, -2}, {-2, 0, 1, 5, 9}},
-        SortCase{"Duplicates", {2, 1, 2, 1, 2, 0}, {0, 1, 1, 2, 2, 2}},
-        SortCase{"AllEqual", {7, 7, 7, 7}, {7, 7, 7, 7}},
-        SortCase{"Extremes",
+        SortCase{{"Empty"}, {}, {}}, SortCase{{"OneElement"}, {42}, {42}},
+        SortCase{{"DemoTable"}, {3, 2, 5, 1, 4}, {1, 2, 3, 4, 5}},
+        SortCase{{"Ascending"}, {-2, 0, 1, 5, 9}, {-2, 0, 1, 5, 9}},
+        SortCase{{"Descending"}, {9, 5, 1, 0, -2}, {-2, 0, 1, 5, 9}},
+        SortCase{{"Duplicates"}, {2, 1, 2, 1, 2, 0}, {0, 1, 1, 2, 2, 2}},
+        SortCase{{"AllEqual"}, {7, 7, 7, 7}, {7, 7, 7, 7}},
+        SortCase{{"Extremes"},
                  {kInt32Max, 0, kInt32Min, -1, kInt32Max, kInt32Min},
                  {kInt32Min, kInt32Min, -1, 0, kInt32Max, kInt32Max}}),
     CaseName());

@@ -78,8 +78,7 @@ TEST(SubRangeSortTest, SortsTheRangeAloneAndLeavesTheRestAsItWas) {
   }
 }
 
-struct MergeCase {
-  const char* name;
+struct MergeCase : tris_test::NamedCase {
   Table table;
   std::size_t first;
   std::size_t middle;
@@ -101,29 +100,31 @@ TEST_P(MergeTest, MergesTwoAscendingRunsAndWritesTwoLines) {
 INSTANTIATE_TEST_SUITE_P(
     Runs, MergeTest,
     ::testing::Values(
-        MergeCase{"EqualValuesAcrossRuns",
+        MergeCase{{"EqualValuesAcrossRuns"},
                   {1, 3, 3, 5, 3, 3, 4},
                   0,
                   4,
                   7,
                   {1, 3, 3, 3, 3, 4, 5}},
-        MergeCase{"AllEqual", {2, 2, 2, 2, 2}, 0, 2, 5, {2, 2, 2, 2, 2}},
-        MergeCase{"RightAllSmaller", {7, 8, 9, 1, 2}, 0, 3, 5, {1, 2, 7, 8, 9}},
-        MergeCase{"LeftAllSmaller", {1, 2, 7, 8, 9}, 0, 2, 5, {1, 2, 7, 8, 9}},
-        MergeCase{"Interleaved",
+        MergeCase{{"AllEqual"}, {2, 2, 2, 2, 2}, 0, 2, 5, {2, 2, 2, 2, 2}},
+        MergeCase{
+            {"RightAllSmaller"}, {7, 8, 9, 1, 2}, 0, 3, 5, {1, 2, 7, 8, 9}},
+        MergeCase{
+            {"LeftAllSmaller"}, {1, 2, 7, 8, 9}, 0, 2, 5, {1, 2, 7, 8, 9}},
+        MergeCase{{"Interleaved"},
                   {1, 4, 6, 2, 3, 5, 7},
                   0,
                   3,
                   7,
                   {1, 2, 3, 4, 5, 6, 7}},
-        MergeCase{"InnerRangeOnly",
+        MergeCase{{"InnerRangeOnly"},
                   {9, 9, 5, 6, 1, 2, 0, 0},
                   2,
                   4,
                   6,
                   {9, 9, 1, 2, 5, 6, 0, 0}},
-        MergeCase{"EmptyRightRun", {3, 1, 2}, 1, 3, 3, {3, 1, 2}},
-        MergeCase{"EmptyLeftRun", {3, 1, 2}, 1, 1, 3, {3, 1, 2}}),
+        MergeCase{{"EmptyRightRun"}, {3, 1, 2}, 1, 3, 3, {3, 1, 2}},
+        MergeCase{{"EmptyLeftRun"}, {3, 1, 2}, 1, 1, 3, {3, 1, 2}}),
     CaseName());
 
 // fusion called directly may get runs of any lengths, not only the halves
@@ -153,8 +154,7 @@ TEST(FusionLengthsTest, MergesRunsOfEveryPairOfLengths) {
   }
 }
 
-struct BadBoundsCase {
-  const char* name;
+struct BadBoundsCase : tris_test::NamedCase {
   std::size_t first;
   std::size_t middle;
   std::size_t size;
@@ -176,11 +176,11 @@ TEST_P(FusionBoundsDeathTest, StopsBeforeTouchingTheTable) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bounds, FusionBoundsDeathTest,
-    ::testing::Values(BadBoundsCase{"MiddleBeforeFirst", 3, 2, 5},
-                      BadBoundsCase{"MiddleAfterSize", 0, 6, 5},
-                      BadBoundsCase{"AllReversed", 5, 4, 3},
-                      BadBoundsCase{"MiddleAtTheTop", 0, kHuge, 4},
-                      BadBoundsCase{"FirstAtTheTop", kHuge, 1, 2}),
+    ::testing::Values(BadBoundsCase{{"MiddleBeforeFirst"}, 3, 2, 5},
+                      BadBoundsCase{{"MiddleAfterSize"}, 0, 6, 5},
+                      BadBoundsCase{{"AllReversed"}, 5, 4, 3},
+                      BadBoundsCase{{"MiddleAtTheTop"}, 0, kHuge, 4},
+                      BadBoundsCase{{"FirstAtTheTop"}, kHuge, 1, 2}),
     CaseName());
 
 // Calls that ask for nothing to be done, with bounds and tables that the
@@ -189,8 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
 // trace and leaves the table it is given as it was; under the sanitizers,
 // forming a pointer from a null table or past the top of the address space
 // stops the test.
-struct EmptyCallCase {
-  const char* name;
+struct EmptyCallCase : tris_test::NamedCase {
   std::function<void(std::int64_t* table)> call;
   std::string trace;
 };
@@ -209,23 +208,23 @@ const std::string kRangeLine(kSousTriFusionLine);
 INSTANTIATE_TEST_SUITE_P(
     Calls, EmptyCallTest,
     ::testing::Values(
-        EmptyCallCase{"RangeFromTheTopToZero",
+        EmptyCallCase{{"RangeFromTheTopToZero"},
                       [](std::int64_t* t) { sousTriFusion(t, kHuge, 0); },
                       kRangeLine},
-        EmptyCallCase{"ReversedRange",
+        EmptyCallCase{{"ReversedRange"},
                       [](std::int64_t* t) { sousTriFusion(t, 3, 1); },
                       kRangeLine},
-        EmptyCallCase{"EmptyRangeOfANullTable",
+        EmptyCallCase{{"EmptyRangeOfANullTable"},
                       [](std::int64_t*) { sousTriFusion(nullptr, 3, 3); },
                       kRangeLine},
         EmptyCallCase{
             "EmptyRangeAtTheTop",
             [](std::int64_t*) { sousTriFusion(nullptr, kHuge, kHuge); },
             kRangeLine},
-        EmptyCallCase{"WholeSortOfANullEmptyTable",
+        EmptyCallCase{{"WholeSortOfANullEmptyTable"},
                       [](std::int64_t*) { triFusion(nullptr, 0); },
                       kRangeLine + std::string(kTriFusionLine)},
-        EmptyCallCase{"MergeOfTwoEmptyRunsOfANullTable",
+        EmptyCallCase{{"MergeOfTwoEmptyRunsOfANullTable"},
                       [](std::int64_t*) { fusion(nullptr, 4, 4, 4); },
                       mergeLines()},
         EmptyCallCase{

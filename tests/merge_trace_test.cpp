@@ -22,8 +22,7 @@ const std::string kTri(kTriFusionLine);
 
 // The trace and result of sorting a whole table of zero to three elements,
 // where the trace is short enough to write out line by line.
-struct WholeSortCase {
-  const char* name;
+struct WholeSortCase : tris_test::NamedCase {
   Table input;
   Table expected;
   std::string trace;
@@ -42,15 +41,15 @@ TEST_P(WholeSortTraceTest, WritesTheExactTraceAndSorts) {
 INSTANTIATE_TEST_SUITE_P(
     SmallTables, WholeSortTraceTest,
     ::testing::Values(
-        WholeSortCase{"Empty", {}, {}, kSous + kTri},
-        WholeSortCase{"OneElement", {-4}, {-4}, kSous + kTri},
-        WholeSortCase{"TwoElements",
+        WholeSortCase{{"Empty"}, {}, {}, kSous + kTri},
+        WholeSortCase{{"OneElement"}, {-4}, {-4}, kSous + kTri},
+        WholeSortCase{{"TwoElements"},
                       {5, 3},
                       {3, 5},
                       kSous + kSous + kMerge + kSous + kTri},
         // [0,1) alone; [1,3) splits into [1,2) and [2,3), then merges.
         WholeSortCase{
-            "ThreeElements",
+            {"ThreeElements"},
             {7, 1, 9},
             {1, 7, 9},
             kSous + kSous + kSous + kMerge + kSous + kMerge + kSous + kTri}),

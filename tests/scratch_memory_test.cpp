@@ -63,8 +63,7 @@ TEST(ScratchUseTest, EmptyMergeTakesAndReleasesItsTwoBlocks) {
   EXPECT_EQ(ledger.peakLiveBytes, 0U);
 }
 
-struct RefusalCase {
-  const char* name;
+struct RefusalCase : tris_test::NamedCase {
   bool (*refuse)(std::size_t call);
 };
 
@@ -107,12 +106,12 @@ TEST_P(ScratchRefusedTest, StillSortsWithTheSameTraceAndLeaksNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Refusals, ScratchRefusedTest,
     ::testing::Values(
-        RefusalCase{"Every", [](std::size_t) { return true; }},
-        RefusalCase{"LeftCopyOnly",
+        RefusalCase{{"Every"}, [](std::size_t) { return true; }},
+        RefusalCase{{"LeftCopyOnly"},
                     [](std::size_t call) { return call % 2 == 1; }},
-        RefusalCase{"RightCopyOnly",
+        RefusalCase{{"RightCopyOnly"},
                     [](std::size_t call) { return call % 2 == 0; }},
-        RefusalCase{"EveryThird",
+        RefusalCase{{"EveryThird"},
                     [](std::size_t call) { return call % 3 == 0; }}),
     CaseName());
 

@@ -14,8 +14,7 @@
 
 namespace {
 
-struct ThreadCase {
-  const char* name;
+struct ThreadCase : tris_test::NamedCase {
   const char* mode;         // printer or sorters
   const char* stdoutState;  // cold or warm
 };
@@ -106,10 +105,10 @@ TEST_P(ThreadTraceTest, EveryLineIsWholeAndNoneIsLostOrDoubled) {
 
 INSTANTIATE_TEST_SUITE_P(
     Threads, ThreadTraceTest,
-    ::testing::Values(ThreadCase{"SortBesidePrinterCold", "printer", "cold"},
-                      ThreadCase{"SortBesidePrinterWarm", "printer", "warm"},
-                      ThreadCase{"TwoSortsCold", "sorters", "cold"},
-                      ThreadCase{"TwoSortsWarm", "sorters", "warm"}),
+    ::testing::Values(ThreadCase{{"SortBesidePrinterCold"}, "printer", "cold"},
+                      ThreadCase{{"SortBesidePrinterWarm"}, "printer", "warm"},
+                      ThreadCase{{"TwoSortsCold"}, "sorters", "cold"},
+                      ThreadCase{{"TwoSortsWarm"}, "sorters", "warm"}),
     CaseName());
 
 }  // namespace

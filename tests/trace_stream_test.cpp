@@ -11,8 +11,7 @@
 
 namespace {
 
-struct StreamCase {
-  std::string name;
+struct StreamCase : tris_test::NamedCase {
   std::string setup;  // trace_program's first argument
   StdoutSink sink;
 };
@@ -30,13 +29,15 @@ std::vector<StreamCase> streamCases() {
                     {"SevenByteBuffer", "tiny7"}};
   std::vector<StreamCase> cases;
   for (const auto& buffering : bufferings) {
-    cases.push_back({std::string(buffering.name) + "File", buffering.setup,
+    cases.push_back({{std::string(buffering.name) + "File"},
+                     buffering.setup,
                      StdoutSink::kFile});
-    cases.push_back({std::string(buffering.name) + "Pipe", buffering.setup,
+    cases.push_back({{std::string(buffering.name) + "Pipe"},
+                     buffering.setup,
                      StdoutSink::kPipe});
   }
-  cases.push_back({"Freopened", "freopen", StdoutSink::kPipe});
-  cases.push_back({"MemoryStream", "memstream", StdoutSink::kFile});
+  cases.push_back({{"Freopened"}, "freopen", StdoutSink::kPipe});
+  cases.push_back({{"MemoryStream"}, "memstream", StdoutSink::kFile});
   return cases;
 }
 
