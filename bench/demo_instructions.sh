@@ -3,10 +3,22 @@
 # program that prints the same listing (bench/minimal_listing.c), with
 # valgrind's callgrind, and checks that tri-demo does not load the C++
 # runtime library. Counts are exact and repeatable, unlike timings.
+# Needs valgrind (Debian: apt-get install valgrind) and the benchmark build
+# (cmake --workflow --preset bench).
 # Usage: bench/demo_instructions.sh [build directory, default build/bench]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build/bench}"
+if ! command -v valgrind >/dev/null; then
+  echo "bench/demo_instructions.sh needs valgrind (Debian: apt-get install valgrind)" >&2
+  exit 1
+fi
+for program in "$build/tri-demo" "$build/bench/minimal_listing"; do
+  if [[ ! -x $program ]]; then
+    echo "bench/demo_instructions.sh: no $program; build it with: cmake --workflow --preset bench" >&2
+    exit 1
+  fi
+done
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 

@@ -15,9 +15,10 @@
 extern "C" {
 #endif
 
-/* Sorts A[0] .. A[n - 1] in place into ascending order by straight
- * insertion. Stable; writes nothing; a count of one or less leaves A unread.
- */
+/* Sorts A[0] .. A[n - 1] in place into ascending order by insertion: each
+ * key is placed after the smaller or equal elements before it, found by a
+ * scan when near and by a binary search when far. Stable; writes nothing; a
+ * count of one or less leaves A unread. */
 TRIS_EXPORT void triInsertion(int32_t* A, int32_t n);
 
 /* Merge sort of signed 64-bit tables. Ranges are half-open: [first, size)
