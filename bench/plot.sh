@@ -29,8 +29,8 @@ trap 'rm -rf "$data"' EXIT
 python3 "$(dirname "$0")/plot_data.py" "$results" "$data"
 
 # Twelve colours that stay apart from each other, and as many point shapes.
-colours=(#1f77b4 #d62728 #2ca02c #ff7f0e #9467bd #8c564b #e377c2 #17becf
-  #7f7f7f #bcbd22 #000000 #f0027f)
+colours=('#1f77b4' '#d62728' '#2ca02c' '#ff7f0e' '#9467bd' '#8c564b'
+  '#e377c2' '#17becf' '#7f7f7f' '#bcbd22' '#000000' '#f0027f')
 panel() {  # the plot command for the series whose names match $1
   local plots=() i=0 file name
   for file in "$data"/*.dat; do
