@@ -88,26 +88,97 @@ class TraceBuffer {
   std::size_t used_ = 0;
 };
 
-// Places the merge of ag[0, n1) and ad[0, n2) into out[0, n1 + n2), for runs
-// of any lengths, both non-empty. The left element goes first only when
-// strictly smaller, so of equal values the right run's come first.
-void placeMerged(std::int64_t* out, const std::int64_t* ag, std::size_t n1,
-                 const std::int64_t* ad, std::size_t n2) {
-  std::size_t indg = 0;
-  std::size_t indd = 0;
-  while (indg < n1 && indd < n2) {
-    const bool leftFirst = ag[indg] < ad[indd];
-    *out++ = leftFirst ? ag[indg] : ad[indd];
-    indg += static_cast<std::size_t>(leftFirst);
-    indd += static_cast<std::size_t>(!leftFirst);
-  }
-  // One run is used up: the rest of the other one follows as a block.
-  if (indg == n1) {
-    std::copy(ad + indd, ad + n2, out);
-  } else {
-    std::copy(ag + indg, ag + n1, out);
+// ---------------------------------------------------------------------------
+// Placing a merge. Every merge first copies both runs into their blocks,
+// ag[0, n1) and ad[0, n2); the functions below write the merged run into
+// out[0, n1 + n2) from those blocks, by whichever way suits the runs. Of
+// equal values the right run's come first: a left element goes before a
+// right one only when strictly smaller.
+
+// Merges ag[i, n1) and ad[j, n2) into out, one checked step at a time, for
+// `count` steps: the plain merge, for short stretches and for what the
+// chains below leave over.
+void mergeForward(std::int64_t* out, const std::int64_t* ag, std::size_t n1,
+                  std::size_t i, const std::int64_t* ad, std::size_t n2,
+                  std::size_t j, std::size_t count) {
+  for (std::size_t k = 0; k < count; ++k) {
+    const bool left = j == n2 || (i < n1 && ag[i] < ad[j]);
+    out[k] = left ? ag[i] : ad[j];
+    i += static_cast<std::size_t>(left);
+    j += static_cast<std::size_t>(!left);
   }
 }
+
+// The same from the top down: the `count` largest of ag[0, i) and ad[0, j)
+// go to out[-count + 1] .. out[0], the largest last. A left element goes
+// after a right one when greater or equal.
+void mergeBackward(std::int64_t* out, const std::int64_t* ag, std::size_t i,
+                   const std::int64_t* ad, std::size_t j, std::size_t count) {
+  for (std::size_t k = 0; k < count; ++k) {
+    const bool left = j == 0 || (i > 0 && !(ag[i - 1] < ad[j - 1]));
+    *(out - k) = left ? ag[i - 1] : ad[j - 1];
+    i -= static_cast<std::size_t>(left);
+    j -= static_cast<std::size_t>(!left);
+  }
+}
+
+// How many of the first `count` elements of the merged run come from the
+// left run, found by halving: the point where the merge's path crosses the
+// count-th output.
+std::size_t leftShare(const std::int64_t* ag, std::size_t n1,
+                      const std::int64_t* ad, std::size_t n2,
+                      std::size_t count) {
+  std::size_t low = count > n2 ? count - n2 : 0;
+  std::size_t high = count < n1 ? count : n1;
+  while (low < high) {
+    const std::size_t i = low + (high - low) / 2;
+    // ag[i] goes among the first `count` when it comes before the right
+    // element that would otherwise fill the last place.
+    if (ag[i] < ad[count - i - 1]) {
+      low = i + 1;
+    } else {
+      high = i;
+    }
+  }
+  return low;
+}
+
+// One chain of a merge: its next candidates in both blocks and its next
+// output place. A step compares the two candidates, writes the one taken
+// and moves past it. The choice is one condition feeding a ternary and two
+// pointer steps, a form that both g++ and clang++ compile without a jump:
+// on random input a jump there would be mispredicted half the time.
+struct ForwardChain {
+  const std::int64_t* left;
+  const std::int64_t* right;
+  std::int64_t* out;
+
+  void step() {
+    const std::int64_t l = *left;
+    const std::int64_t r = *right;
+    const bool takeLeft = l < r;
+    *out++ = takeLeft ? l : r;
+    left += static_cast<std::ptrdiff_t>(takeLeft);
+    right += static_cast<std::ptrdiff_t>(!takeLeft);
+  }
+};
+
+// A chain from the top down: `left` and `right` point at the largest
+// elements still to place, and the left one goes last on ties.
+struct BackwardChain {
+  const std::int64_t* left;
+  const std::int64_t* right;
+  std::int64_t* out;
+
+  void step() {
+    const std::int64_t l = *left;
+    const std::int64_t r = *right;
+    const bool takeLeft = !(l < r);
+    *out-- = takeLeft ? l : r;
+    left -= static_cast<std::ptrdiff_t>(takeLeft);
+    right -= static_cast<std::ptrdiff_t>(!takeLeft);
+  }
+};
 
 // `ifTrue` or `ifFalse` as `condition` says, computed with a mask rather
 // than a ternary: g++ turns some ternaries of the merge loop below into
@@ -184,6 +255,266 @@ void placeMergedFromBothEnds(std::int64_t* out, const std::int64_t* ag,
   }
 }
 
+// Places a long merge as four independent chains, so that each step waits
+// on its own compare and loads rather than on the step before it. One search
+// finds where the merged run's lower half ends in both runs; a chain runs
+// up from the bottom and one down from that point, meeting at the first
+// quarter, and likewise over the upper half. Each chain knows how many
+// outputs it makes, so it needs no test of its own to stop. They all run in
+// one loop for as many steps as every one of them can take with its reads
+// and its pointers inside the blocks: a forward chain from (i, j) has
+// min(n1 - i, n2 - j) such steps, a backward one with i and j elements left
+// min(i, j) - 1. Each then finishes the few steps it has left with checks.
+void placeMergedInFourChains(std::int64_t* out, const std::int64_t* ag,
+                             std::size_t n1, const std::int64_t* ad,
+                             std::size_t n2) {
+  const std::size_t total = n1 + n2;
+  const std::size_t half = total / 2;
+  const std::size_t hl = leftShare(ag, n1, ad, n2, half);  // the lower half's
+  const std::size_t hr = half - hl;                         // share of each
+  const std::size_t quarter = half / 2;
+  const std::size_t threeQuarters = half + (total - half) / 2;
+  const std::size_t counts[] = {quarter, half - quarter, threeQuarters - half,
+                                total - threeQuarters};
+  const std::size_t together =
+      hl == 0 || hr == 0
+          ? 0
+          : std::min({counts[0], counts[1], counts[2], counts[3], n1 - hl,
+                      n2 - hr, std::min(hl, hr) - 1});
+
+  ForwardChain lowUp{ag, ad, out};
+  BackwardChain lowDown{hl != 0 ? ag + hl - 1 : ag, hr != 0 ? ad + hr - 1 : ad,
+                        out + half - 1};
+  ForwardChain highUp{ag + hl, ad + hr, out + half};
+  BackwardChain highDown{ag + n1 - 1, ad + n2 - 1, out + total - 1};
+  for (std::size_t k = 0; k < together; ++k) {
+    lowUp.step();
+    lowDown.step();
+    highUp.step();
+    highDown.step();
+  }
+
+  // What each chain has left, by indices, so that no pointer leaves the
+  // blocks.
+  const auto index = [](const std::int64_t* p, const std::int64_t* block) {
+    return static_cast<std::size_t>(p - block);
+  };
+  const auto below = [&](const std::int64_t* p, const std::int64_t* block,
+                         std::size_t before) {
+    return together == 0 ? before : index(p, block) + 1;
+  };
+  mergeForward(lowUp.out, ag, n1, index(lowUp.left, ag), ad, n2,
+               index(lowUp.right, ad), counts[0] - together);
+  mergeBackward(lowDown.out, ag, below(lowDown.left, ag, hl), ad,
+                below(lowDown.right, ad, hr), counts[1] - together);
+  mergeForward(highUp.out, ag, n1, index(highUp.left, ag), ad, n2,
+               index(highUp.right, ad), counts[2] - together);
+  mergeBackward(highDown.out, ag, below(highDown.left, ag, n1), ad,
+                below(highDown.right, ad, n2), counts[3] - together);
+}
+
+// The first of ag[from, n1) that does not go before `value` of the right
+// run (not smaller), or, with `orEqual`, the first greater: found by steps
+// that double, then by halving the last one, so a stretch of s elements
+// costs about 2 log s compares.
+std::size_t gallop(const std::int64_t* run, std::size_t from, std::size_t n,
+                   std::int64_t value, bool orEqual) {
+  const auto before = [&](std::size_t at) {
+    return orEqual ? !(value < run[at]) : run[at] < value;
+  };
+  std::size_t step = 1;
+  std::size_t low = from;  // every element before low goes first
+  while (low + step <= n && before(low + step - 1)) {
+    low += step;
+    step *= 2;
+  }
+  std::size_t high = std::min(low + step, n);
+  while (low < high) {
+    const std::size_t mid = low + (high - low) / 2;
+    if (before(mid)) {
+      low = mid + 1;
+    } else {
+      high = mid;
+    }
+  }
+  return low;
+}
+
+// Places a merge whose runs come in long stretches: each stretch that one
+// run contributes before the other's next element is found by galloping and
+// moved as one block.
+void placeMergedByStretches(std::int64_t* out, const std::int64_t* ag,
+                            std::size_t n1, const std::int64_t* ad,
+                            std::size_t n2) {
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (i < n1 && j < n2) {
+    // Left elements smaller than ad[j] go first...
+    const std::size_t leftEnd = gallop(ag, i, n1, ad[j], false);
+    out = std::copy(ag + i, ag + leftEnd, out);
+    i = leftEnd;
+    if (i == n1) {
+      break;
+    }
+    // ...then right elements up to and including ag[i]'s value.
+    const std::size_t rightEnd = gallop(ad, j, n2, ag[i], true);
+    out = std::copy(ad + j, ad + rightEnd, out);
+    j = rightEnd;
+  }
+  out = std::copy(ag + i, ag + n1, out);
+  std::copy(ad + j, ad + n2, out);
+}
+
+// Whether a merge is worth placing by stretches, judged from samples: in
+// each run, evenly spaced elements are compared with the element a fixed
+// distance further on. Equal means a stretch of equal values at least that
+// long, which the merge places as one piece; when most samples show one,
+// galloping beats stepping. Random runs, even with repeated values, show
+// none, and cost only the samples.
+bool mergesByStretches(const std::int64_t* ag, std::size_t n1,
+                       const std::int64_t* ad, std::size_t n2) {
+  constexpr std::size_t kSamples = 16;
+  constexpr std::size_t kStretch = 32;
+  const auto stretches = [](const std::int64_t* run, std::size_t n) {
+    std::size_t found = 0;
+    for (std::size_t s = 0; s < kSamples; ++s) {
+      const std::size_t at = s * (n - kStretch) / kSamples;
+      found += run[at] == run[at + kStretch] ? 1 : 0;
+    }
+    return found;
+  };
+  return n1 > kStretch && n2 > kStretch &&
+         stretches(ag, n1) + stretches(ad, n2) >= kSamples;
+}
+
+// ---------------------------------------------------------------------------
+// Small merges by merging networks. The merges of a small range have lengths
+// known when compiling, so each is placed by a fixed sequence of
+// compare-exchanges on the values read back from the blocks: straight-line
+// code with no data-dependent branch, where a stepping merge of so few
+// elements would mispredict its way through.
+
+constexpr std::size_t kMaxSmallRange = 16;
+constexpr std::size_t kMaxComparators = 64;
+
+// After a comparator, the value in slot `low` is the smaller of the two.
+struct Comparator {
+  std::size_t low;
+  std::size_t high;
+};
+
+// Slots of the value array, in some order.
+struct SlotList {
+  std::size_t at[kMaxSmallRange] = {};
+  std::size_t size = 0;
+
+  constexpr void add(std::size_t slot) { at[size++] = slot; }
+};
+
+struct MergeNetwork {
+  Comparator comparators[kMaxComparators] = {};
+  std::size_t size = 0;
+  SlotList order;  // the slots from smallest value to largest, afterwards
+
+  constexpr void add(std::size_t low, std::size_t high) {
+    comparators[size++] = {low, high};
+  }
+};
+
+constexpr SlotList everyOther(const SlotList& list, std::size_t from) {
+  SlotList picked;
+  for (std::size_t k = from; k < list.size; k += 2) {
+    picked.add(list.at[k]);
+  }
+  return picked;
+}
+
+// Batcher's odd-even merge of the ascending values in slots x and y, for
+// lists of any lengths: merge the even-placed values of both, then the
+// odd-placed ones, and one comparator between neighbours sets the rest in
+// order. Returns the slots in ascending order of the values they end with.
+constexpr SlotList oddEvenMerge(const SlotList& x, const SlotList& y,
+                                MergeNetwork& network) {
+  if (x.size == 0) {
+    return y;
+  }
+  if (y.size == 0) {
+    return x;
+  }
+  SlotList merged;
+  if (x.size == 1 && y.size == 1) {
+    network.add(x.at[0], y.at[0]);
+    merged.add(x.at[0]);
+    merged.add(y.at[0]);
+    return merged;
+  }
+  const SlotList evens =
+      oddEvenMerge(everyOther(x, 0), everyOther(y, 0), network);
+  const SlotList odds =
+      oddEvenMerge(everyOther(x, 1), everyOther(y, 1), network);
+  merged.add(evens.at[0]);
+  std::size_t k = 0;
+  for (; k + 1 < evens.size && k < odds.size; ++k) {
+    network.add(evens.at[k + 1], odds.at[k]);
+    merged.add(evens.at[k + 1]);
+    merged.add(odds.at[k]);
+  }
+  for (std::size_t rest = k + 1; rest < evens.size; ++rest) {
+    merged.add(evens.at[rest]);
+  }
+  for (std::size_t rest = k; rest < odds.size; ++rest) {
+    merged.add(odds.at[rest]);
+  }
+  return merged;
+}
+
+// The network that merges a left run in slots [0, n1) with a right run in
+// slots [n1, n1 + n2).
+constexpr MergeNetwork makeMergeNetwork(std::size_t n1, std::size_t n2) {
+  SlotList left;
+  SlotList right;
+  for (std::size_t slot = 0; slot < n1 + n2; ++slot) {
+    (slot < n1 ? left : right).add(slot);
+  }
+  MergeNetwork network;
+  network.order = oddEvenMerge(left, right, network);
+  return network;
+}
+
+// Leaves the smaller of a and b in a and the larger in b: one condition
+// feeding two ternaries, which both g++ and clang++ make conditional moves.
+inline void compareExchange(std::int64_t& a, std::int64_t& b) {
+  const bool swap = b < a;
+  const std::int64_t low = swap ? b : a;
+  const std::int64_t high = swap ? a : b;
+  a = low;
+  b = high;
+}
+
+template <std::size_t N1, std::size_t N2>
+struct SmallMerge {
+  static constexpr MergeNetwork kNetwork = makeMergeNetwork(N1, N2);
+  static_assert(kNetwork.size <= kMaxComparators, "the network must fit");
+
+  template <std::size_t... C, std::size_t... S>
+  static void place(std::int64_t* out, const std::int64_t* ag,
+                    const std::int64_t* ad,
+                    std::index_sequence<C...> /*comparators*/,
+                    std::index_sequence<S...> /*slots*/) {
+    std::int64_t value[N1 + N2] = {(S < N1 ? ag[S] : ad[S - N1])...};
+    (compareExchange(value[kNetwork.comparators[C].low],
+                     value[kNetwork.comparators[C].high]),
+     ...);
+    ((out[S] = value[kNetwork.order.at[S]]), ...);
+  }
+
+  static void place(std::int64_t* out, const std::int64_t* ag,
+                    const std::int64_t* ad) {
+    place(out, ag, ad, std::make_index_sequence<kNetwork.size>(),
+          std::make_index_sequence<N1 + N2>());
+  }
+};
+
 // Merges the adjacent ascending runs [first, middle) and [middle, last) in
 // place by rotations, for when no scratch memory can be had. Equal values
 // are ordered as the buffered merge orders them, right run first.
@@ -236,6 +567,42 @@ struct NoTrace {
 template <std::size_t N>
 using FixedLength = std::integral_constant<std::size_t, N>;
 
+// Below this many elements a merge goes by two chains, from both ends: the
+// four chains' search and finishing steps cost more than they win there.
+constexpr std::size_t kMinFourChainMerge = 128;
+
+template <class Length>
+constexpr bool kIsFixedLength = false;
+template <std::size_t N>
+constexpr bool kIsFixedLength<FixedLength<N>> = true;
+
+// Places the merge of two non-empty runs from their blocks. A small merge,
+// whose lengths are fixed, goes by its network. Otherwise runs that are
+// already in order, one wholly before the other, are two block copies;
+// runs that come in long stretches of equal values go by stretches; and the
+// rest by four chains.
+template <class LeftLength, class RightLength>
+void placeMergedRun(std::int64_t* out, const std::int64_t* ag, LeftLength n1,
+                    const std::int64_t* ad, RightLength n2) {
+  if constexpr (kIsFixedLength<LeftLength> && kIsFixedLength<RightLength>) {
+    SmallMerge<LeftLength::value, RightLength::value>::place(out, ag, ad);
+  } else if (ag[n1 - 1] < ad[0]) {
+    std::copy(ad, ad + n2, std::copy(ag, ag + n1, out));
+  } else if (!(ag[0] < ad[n2 - 1])) {
+    std::copy(ag, ag + n1, std::copy(ad, ad + n2, out));
+  } else if (n1 + n2 < kMinFourChainMerge) {
+    if (n2 == n1 || n2 == n1 + 1) {
+      placeMergedFromBothEnds(out, ag, n1, ad, n2);
+    } else {
+      mergeForward(out, ag, n1, 0, ad, n2, 0, n1 + n2);
+    }
+  } else if (mergesByStretches(ag, n1, ad, n2)) {
+    placeMergedByStretches(out, ag, n1, ad, n2);
+  } else {
+    placeMergedInFourChains(out, ag, n1, ad, n2);
+  }
+}
+
 // Merges the runs of n1 and n2 elements that start at A[first] through a
 // heap copy of each, its lines going to `trace`.
 template <class Trace, class LeftLength, class RightLength>
@@ -259,12 +626,10 @@ void mergeRuns(std::int64_t* A, std::size_t first, LeftLength n1,
   // With an empty run the other one is already in place, and A, which may
   // then be null, is not touched.
   if (n1 != 0 && n2 != 0) {
-    if (!copied) {
-      mergeWithoutScratch(A + first, A + middle, A + size);
-    } else if (n2 == n1 || n2 == n1 + 1) {
-      placeMergedFromBothEnds(A + first, ag, n1, ad, n2);
+    if (copied) {
+      placeMergedRun(A + first, ag, n1, ad, n2);
     } else {
-      placeMerged(A + first, ag, n1, ad, n2);
+      mergeWithoutScratch(A + first, A + middle, A + size);
     }
   }
   std::free(ag);
@@ -274,9 +639,9 @@ void mergeRuns(std::int64_t* A, std::size_t first, LeftLength n1,
 // Small ranges, which make up most of the merges of a large sort, are
 // sorted by code made for their length: the same merges, scratch blocks and
 // copies as the general path with every size known when compiling, so the
-// copies and merges are laid out flat; and the range's whole trace, which
-// depends on its length alone, is added in one piece.
-constexpr std::size_t kMaxSmallRange = 16;
+// copies are laid out flat and the merges go by their networks; and the
+// range's whole trace, which depends on its length alone, is added in one
+// piece.
 
 template <std::size_t L>
 void sortSmallRange(std::int64_t* A) {
