@@ -762,10 +762,39 @@ inline std::int32_t* firstGreater(std::int32_t* first, std::size_t count,
   return first;
 }
 
+// Keys this close to the start are placed by a pass of selects: in so short
+// a prefix, the scan's exit would be mispredicted about once a key, which
+// costs more than the pass.
+constexpr std::size_t kSelectPrefix = 16;
+
+// Places `cle`, which must go before A[i - 1], into the ascending A[0, i]
+// (A[i] holding the key) by one pass from the top with no data-dependent
+// branch: each place takes the element below it when that one is greater
+// than the key, the key when it is the first such place, and keeps its own
+// element otherwise. Greater, not greater or equal, keeps the sort stable.
+inline void insertBySelects(std::int32_t* A, std::size_t i, std::int32_t cle) {
+  std::int32_t above = A[i];
+  for (std::size_t j = i; j > 0; --j) {
+    const std::int32_t below = A[j - 1];
+    const bool shift = cle < below;
+    const bool place = cle < above;
+    A[j] = shift ? below : (place ? cle : above);
+    above = below;
+  }
+  A[0] = cle < above ? cle : above;
+}
+
 // Inserts A[i] into the ascending A[0, i), after any equal elements, so the
-// sort stays stable.
+// sort stays stable. A key already in place costs one compare.
 inline void insertKey(std::int32_t* A, std::size_t i) {
   const std::int32_t cle = A[i];
+  if (!(cle < A[i - 1])) {
+    return;
+  }
+  if (i < kSelectPrefix) {
+    insertBySelects(A, i, cle);
+    return;
+  }
   if (cle < A[0]) {
     // The key travels to index 0: every element before it moves up one
     // place, as one block.
@@ -786,10 +815,10 @@ inline void insertKey(std::int32_t* A, std::size_t i) {
   }
   // Close by: A[0] <= cle, or A[i - kInsertionScan] <= cle, stops the scan
   // by itself, so it needs no bounds test.
-  while (cle < hole[-1]) {
+  do {
     *hole = hole[-1];
     --hole;
-  }
+  } while (cle < hole[-1]);
   *hole = cle;
 }
 
