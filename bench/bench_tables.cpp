@@ -1,6 +1,8 @@
 #include "bench_tables.h"
 
 #include <functional>
+#include <map>
+#include <utility>
 #include <random>
 
 namespace {
@@ -46,6 +48,20 @@ TablePool<Int> makePool(std::size_t length, Shape shape) {
   return pool;
 }
 
+// Each pool is made once and kept for the whole run. Making and freeing a
+// pool of large tables for every benchmark call would move the C library's
+// thresholds for taking large blocks from the system, and with them the
+// cost of the merge sort's own blocks, by whatever ran before.
+template <class Int>
+const TablePool<Int>& keptPool(std::size_t length, Shape shape) {
+  static std::map<std::pair<std::size_t, Shape>, TablePool<Int>> pools;
+  auto [at, made] = pools.try_emplace({length, shape});
+  if (made) {
+    at->second = makePool<Int>(length, shape);
+  }
+  return at->second;
+}
+
 }  // namespace
 
 const char* shapeName(Shape shape) {
@@ -64,10 +80,10 @@ const char* shapeName(Shape shape) {
   return "?";
 }
 
-TablePool<std::int32_t> int32Tables(std::size_t length, Shape shape) {
-  return makePool<std::int32_t>(length, shape);
+const TablePool<std::int32_t>& int32Tables(std::size_t length, Shape shape) {
+  return keptPool<std::int32_t>(length, shape);
 }
 
-TablePool<std::int64_t> int64Tables(std::size_t length, Shape shape) {
-  return makePool<std::int64_t>(length, shape);
+const TablePool<std::int64_t>& int64Tables(std::size_t length, Shape shape) {
+  return keptPool<std::int64_t>(length, shape);
 }

@@ -18,12 +18,12 @@ template <class Int>
 using TablePool = std::vector<std::vector<Int>>;
 
 // Several tables of `length` elements, from fixed seeds so that every sort
-// in a run sees the same inputs. Sorting one same small table over and over
-// would let the branch predictor learn its comparisons and flatter the
-// branchy sorts; a pool of some 2^16 elements in all is past what it learns
-// and still fits in the L2 cache.
-TablePool<std::int32_t> int32Tables(std::size_t length, Shape shape);
-TablePool<std::int64_t> int64Tables(std::size_t length, Shape shape);
+// in a run sees the same inputs, made on first use and kept. Sorting one
+// same small table over and over would let the branch predictor learn its
+// comparisons and flatter the branchy sorts; a pool of some 2^16 elements in
+// all is past what it learns and still fits in the L2 cache.
+const TablePool<std::int32_t>& int32Tables(std::size_t length, Shape shape);
+const TablePool<std::int64_t>& int64Tables(std::size_t length, Shape shape);
 
 // Times `sort` on a fresh copy of the pool's next table per iteration. The
 // copy is timed too, alike for every contender, and is small beside a sort.

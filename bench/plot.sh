@@ -28,15 +28,17 @@ trap 'rm -rf "$data"' EXIT
 # One file per series: "n  nanoseconds-per-element", sorted by n.
 python3 "$(dirname "$0")/plot_data.py" "$results" "$data"
 
-# Twelve colours that stay apart from each other, and as many point shapes.
+# Sixteen colours that stay apart from each other, and as many point shapes:
+# more than either panel has series.
 colours=('#1f77b4' '#d62728' '#2ca02c' '#ff7f0e' '#9467bd' '#8c564b'
-  '#e377c2' '#17becf' '#7f7f7f' '#bcbd22' '#000000' '#f0027f')
+  '#e377c2' '#17becf' '#7f7f7f' '#bcbd22' '#000000' '#f0027f' '#00008b'
+  '#8b0000' '#006400' '#b8860b')
 panel() {  # the plot command for the series whose names match $1
   local plots=() i=0 file name
   for file in "$data"/*.dat; do
     name="$(basename "$file" .dat)"
     [[ $name =~ $1 ]] || continue
-    plots+=("'$file' using 1:2 with linespoints lw 2 lc rgb '${colours[i % 12]}' pt $((i % 12 + 1)) ps 1.2 title '${name//_/ }'")
+    plots+=("'$file' using 1:2 with linespoints lw 2 lc rgb '${colours[i % 16]}' pt $((i % 15 + 1)) ps 1.2 title '${name//_/ }'")
     i=$((i + 1))
   done
   (IFS=,; echo "plot ${plots[*]}")

@@ -40,9 +40,13 @@ def split(name):
 
 def main(paths):
     ratios = collections.defaultdict(list)
+    own = collections.defaultdict(list)  # the module's sorts' own times
     for path in paths:
         times = medians(path)
         index = {split(n): t for n, t in times.items() if split(n)}
+        for (sort, shape, length), time in index.items():
+            if sort in {ours for ours, _ in PAIRS}:
+                own[(sort, shape, length)].append(time)
         for (sort, shape, length), time in index.items():
             for ours, reference in PAIRS:
                 other = index.get((reference, shape, length))
@@ -54,6 +58,14 @@ def main(paths):
         print(f"{ours:<13}{reference:<20}{shape:<12}{length:>9}  "
               f"{statistics.median(values):12.3f}  "
               f"({min(values):.3f} to {max(values):.3f})")
+    # Times in one build compare with another build's only roughly, across
+    # processes; they are here for that and for the record.
+    print(f"\n{'sort':<13}{'input':<12}{'n':>9}  median CPU time, ns "
+          f"(range over {len(paths)} processes)")
+    for (sort, shape, length), values in sorted(own.items()):
+        print(f"{sort:<13}{shape:<12}{length:>9}  "
+              f"{statistics.median(values):14.0f}  "
+              f"({min(values):.0f} to {max(values):.0f})")
 
 
 if __name__ == "__main__":

@@ -9,7 +9,9 @@
 # and python3.
 # Usage: bench/ratios.sh [processes, default 5] [repetitions, default 15]
 #        [benchmark filter, default every series]
-# TRIS_BENCH_PRESET names another benchmark preset, such as bench-clang.
+# TRIS_BENCH_PRESET names another benchmark preset, such as bench-clang;
+# TRIS_BENCH_MIN_TIME, the least time in seconds for each repetition
+# (Google Benchmark's default is 0.5).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 processes="${1:-5}"
@@ -35,6 +37,7 @@ for ((p = 0; p < processes; p++)); do
   env -i PATH="$PATH" TRIS_PADDING="$padding" taskset -c "$cpu" "$bench" \
     --benchmark_filter="$filter" --benchmark_repetitions="$repetitions" \
     --benchmark_enable_random_interleaving=true \
+    --benchmark_min_time="${TRIS_BENCH_MIN_TIME:-0.5}" \
     --benchmark_out="$out/process-$p.json" --benchmark_out_format=json \
     >/dev/null
 done

@@ -313,10 +313,11 @@ void placeMergedInFourChains(std::int64_t* out, const std::int64_t* ag,
                 below(highDown.right, ad, n2), counts[3] - together);
 }
 
-// The first of ag[from, n1) that does not go before `value` of the right
-// run (not smaller), or, with `orEqual`, the first greater: found by steps
-// that double, then by halving the last one, so a stretch of s elements
-// costs about 2 log s compares.
+// The end of the stretch of run[from, n) that goes before `value`, an
+// element of the other run: the first element not smaller than `value`, or,
+// with `orEqual`, the first greater. Found by steps that double, then by
+// halving the last one, so a stretch of s elements costs about 2 log s
+// compares.
 std::size_t gallop(const std::int64_t* run, std::size_t from, std::size_t n,
                    std::int64_t value, bool orEqual) {
   const auto before = [&](std::size_t at) {
@@ -369,8 +370,8 @@ void placeMergedByStretches(std::int64_t* out, const std::int64_t* ag,
 // each run, evenly spaced elements are compared with the element a fixed
 // distance further on. Equal means a stretch of equal values at least that
 // long, which the merge places as one piece; when most samples show one,
-// galloping beats stepping. Random runs, even with repeated values, show
-// none, and cost only the samples.
+// galloping beats stepping. Random runs, even with a few repeated values,
+// show none, and cost only the samples.
 bool mergesByStretches(const std::int64_t* ag, std::size_t n1,
                        const std::int64_t* ad, std::size_t n2) {
   constexpr std::size_t kSamples = 16;
@@ -568,7 +569,8 @@ template <std::size_t N>
 using FixedLength = std::integral_constant<std::size_t, N>;
 
 // Below this many elements a merge goes by two chains, from both ends: the
-// four chains' search and finishing steps cost more than they win there.
+// four chains' search and finishing steps cost more than they win there
+// (HACKING.md has the measurements).
 constexpr std::size_t kMinFourChainMerge = 128;
 
 template <class Length>
@@ -578,9 +580,10 @@ constexpr bool kIsFixedLength<FixedLength<N>> = true;
 
 // Places the merge of two non-empty runs from their blocks. A small merge,
 // whose lengths are fixed, goes by its network. Otherwise runs that are
-// already in order, one wholly before the other, are two block copies;
-// runs that come in long stretches of equal values go by stretches; and the
-// rest by four chains.
+// already in order, one wholly before the other, are two block copies. A
+// middling merge goes from both ends, when its runs are halves of a range,
+// else by the plain merge. A long one goes by stretches when its runs come
+// in long stretches of equal values, else by four chains.
 template <class LeftLength, class RightLength>
 void placeMergedRun(std::int64_t* out, const std::int64_t* ag, LeftLength n1,
                     const std::int64_t* ad, RightLength n2) {

@@ -1,0 +1,157 @@
+// The ways a merge places its runs, each reached through fusion or
+// sousTriFusion with runs chosen to take it: merging networks for small
+// ranges, two block copies for runs already in order, stretches for runs of
+// long stretches of equal values, two chains from both ends for middling
+// merges and four chains for long ones.
+#include <gtest/gtest.h>
+#include <tris/tris.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "capture_stdout.h"
+#include "case_name.h"
+#include "oracle.h"
+#include "trace_counts.h"
+
+namespace {
+
+using Table = std::vector<std::int64_t>;
+
+// Merges `left` and `right`, each sorted first, with fusion, between two
+// guards that must not move, and checks the result and the trace.
+class FusionFixture : public ::testing::Test {
+ protected:
+  void checkMerge(Table left, Table right, const std::string& what) {
+    std::sort(left.begin(), left.end());
+    std::sort(right.begin(), right.end());
+    Table table = {kGuard};
+    table.insert(table.end(), left.begin(), left.end());
+    table.insert(table.end(), right.begin(), right.end());
+    table.push_back(kGuard);
+    const Table expected = withRangeSorted(table, 1, table.size() - 1);
+    const std::string trace = capture_.run(
+        [&] { fusion(table.data(), 1, 1 + left.size(), table.size() - 1); });
+    ASSERT_EQ(table, expected)
+        << what << ": runs of " << left.size() << " and " << right.size();
+    ASSERT_EQ(trace, mergeLines());
+  }
+
+  Table values(std::size_t count, std::int64_t low, std::int64_t high) {
+    std::uniform_int_distribution<std::int64_t> pick(low, high);
+    Table table(count);
+    std::generate(table.begin(), table.end(), [&] { return pick(random_); });
+    return table;
+  }
+
+  static constexpr std::int64_t kGuard = -77;
+  std::mt19937_64 random_{15};
+  StdoutCapture capture_;
+};
+
+// Lengths on both sides of where two chains give way to four (128 in all),
+// and of the quarters the four chains share, with runs of equal and of very
+// unequal lengths.
+const std::size_t kChainLengths[] = {1,   2,   3,   31,  32,  33,  63,
+                                     64,  65,  66,  95,  127, 128, 129,
+                                     191, 255, 256, 257, 1000};
+
+TEST_F(FusionFixture, ChainsPlaceRunsOfEveryPairOfLengths) {
+  for (const std::size_t n1 : kChainLengths) {
+    for (const std::size_t n2 : kChainLengths) {
+      checkMerge(values(n1, kInt64Min, kInt64Max),
+                 values(n2, kInt64Min, kInt64Max), "random");
+      checkMerge(values(n1, -40, 40), values(n2, -40, 40), "shared values");
+    }
+  }
+}
+
+// The four chains meet where a search says the lower half ends. Runs whose
+// values overlap only in part put that point anywhere in either run: at the
+// start or the end of one, or where one run's part of the lower half is a
+// single element, so that a chain has nothing, or almost nothing, to do.
+TEST_F(FusionFixture, ChainsMeetWhereverTheLowerHalfEnds) {
+  for (const std::size_t n1 : {129, 200, 301}) {
+    for (const std::size_t n2 : {129, 200, 301}) {
+      for (std::int64_t shift = -400; shift <= 400; shift += 25) {
+        checkMerge(values(n1, 0, 300), values(n2, shift, shift + 300),
+                   "shifted by " + std::to_string(shift));
+      }
+      Table left = values(n1, 1000, 2000);
+      left.front() = 0;  // one left element among the lower half
+      checkMerge(left, values(n2, 100, 900), "one left element below");
+      Table right = values(n2, 1000, 2000);
+      right.front() = 0;
+      checkMerge(values(n1, 100, 900), right, "one right element below");
+    }
+  }
+}
+
+// Runs already in order go as two block copies; where their ends are equal
+// the right run's equal values come first, so one end equal to the other
+// run's start decides which way the copies go, or that they merge.
+TEST_F(FusionFixture, RunsInOrderWithTiesAtTheBoundary) {
+  for (const std::size_t n : {1, 2, 17, 64, 200}) {
+    Table low(n);
+    Table high(n);
+    for (std::size_t k = 0; k < n; ++k) {
+      low[k] = static_cast<std::int64_t>(k);
+      high[k] = static_cast<std::int64_t>(n + k);
+    }
+    checkMerge(low, high, "left before right");
+    checkMerge(high, low, "right before left");
+    Table touching = high;
+    touching.front() = low.back();  // the right run starts on the left's end
+    checkMerge(low, touching, "left ends where right starts");
+    checkMerge(touching, low, "right ends where left starts");
+    checkMerge(Table(n, 5), Table(n, 5), "all equal");
+  }
+}
+
+// Runs of a few values in long stretches go by galloping, each stretch
+// moved as a block, including stretches that run to the end of a run.
+TEST_F(FusionFixture, LongStretchesOfEqualValues) {
+  for (const std::size_t n1 : {40, 128, 500, 3000}) {
+    for (const std::size_t n2 : {40, 128, 500, 3000}) {
+      for (const std::int64_t distinct : {1, 2, 5, 16}) {
+        checkMerge(values(n1, 0, distinct - 1), values(n2, 0, distinct - 1),
+                   std::to_string(distinct) + " values");
+      }
+      checkMerge(values(n1, 0, 3), values(n2, 2, 9), "stretches at the end");
+      Table left = values(n1, 0, 3);
+      left.back() = 1000;  // a single large element after the stretches
+      checkMerge(left, values(n2, 0, 3), "one element after the stretches");
+    }
+  }
+}
+
+// Every small length is sorted by its merging networks. By the 0-1
+// principle a network merges all ascending runs if it merges every pair of
+// ascending runs of 0s and 1s: each table below has both halves ascending,
+// so the range's last merge meets every such pair, as does every merge
+// before it in the smaller ranges.
+TEST(MergeNetworkTest, MergesEveryPairOfAscendingRunsOfZerosAndOnes) {
+  StdoutCapture capture;
+  for (std::size_t length = 2; length <= 16; ++length) {
+    const std::size_t n1 = length / 2;
+    const std::size_t n2 = length - n1;
+    for (std::size_t ones1 = 0; ones1 <= n1; ++ones1) {
+      for (std::size_t ones2 = 0; ones2 <= n2; ++ones2) {
+        Table table(length, 0);
+        std::fill(table.begin() + static_cast<std::ptrdiff_t>(n1 - ones1),
+                  table.begin() + static_cast<std::ptrdiff_t>(n1), 1);
+        std::fill(table.end() - static_cast<std::ptrdiff_t>(ones2), table.end(),
+                  1);
+        const Table expected = sortedCopy(table);
+        capture.run([&] { sousTriFusion(table.data(), 0, length); });
+        ASSERT_EQ(table, expected) << "length " << length << ", " << ones1
+                                   << " and " << ones2 << " ones";
+      }
+    }
+  }
+}
+
+}  // namespace
