@@ -2,8 +2,8 @@
 
 #include <functional>
 #include <map>
-#include <utility>
 #include <random>
+#include <utility>
 
 namespace {
 

@@ -271,16 +271,15 @@ void placeMergedInFourChains(std::int64_t* out, const std::int64_t* ag,
   const std::size_t total = n1 + n2;
   const std::size_t half = total / 2;
   const std::size_t hl = leftShare(ag, n1, ad, n2, half);  // the lower half's
-  const std::size_t hr = half - hl;                         // share of each
+  const std::size_t hr = half - hl;                        // share of each
   const std::size_t quarter = half / 2;
   const std::size_t threeQuarters = half + (total - half) / 2;
   const std::size_t counts[] = {quarter, half - quarter, threeQuarters - half,
                                 total - threeQuarters};
   const std::size_t together =
-      hl == 0 || hr == 0
-          ? 0
-          : std::min({counts[0], counts[1], counts[2], counts[3], n1 - hl,
-                      n2 - hr, std::min(hl, hr) - 1});
+      hl == 0 || hr == 0 ? 0
+                         : std::min({counts[0], counts[1], counts[2], counts[3],
+                                     n1 - hl, n2 - hr, std::min(hl, hr) - 1});
 
   ForwardChain lowUp{ag, ad, out};
   BackwardChain lowDown{hl != 0 ? ag + hl - 1 : ag, hr != 0 ? ad + hr - 1 : ad,
