@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
                       [](std::int64_t*) { sousTriFusion(nullptr, 3, 3); },
                       kRangeLine},
         EmptyCallCase{
-            "EmptyRangeAtTheTop",
+            {"EmptyRangeAtTheTop"},
             [](std::int64_t*) { sousTriFusion(nullptr, kHuge, kHuge); },
             kRangeLine},
         EmptyCallCase{{"WholeSortOfANullEmptyTable"},
@@ -228,15 +228,17 @@ INSTANTIATE_TEST_SUITE_P(
                       [](std::int64_t*) { fusion(nullptr, 4, 4, 4); },
                       mergeLines()},
         EmptyCallCase{
-            "MergeOfEmptyRunsAtTheTop",
+            {"MergeOfEmptyRunsAtTheTop"},
             [](std::int64_t*) { fusion(nullptr, kHuge, kHuge, kHuge); },
             mergeLines()},
         EmptyCallCase{
-            "EmptyCopyBetweenNullTables",
-            [](std::int64_t*) { copySousTable(nullptr, nullptr, 5, 0); }, ""},
+            {"EmptyCopyBetweenNullTables"},
+            [](std::int64_t*) { copySousTable(nullptr, nullptr, 5, 0); },
+            ""},
         EmptyCallCase{
-            "EmptyCopyFromTheTop",
-            [](std::int64_t* t) { copySousTable(t, t, kHuge - 1, 0); }, ""}),
+            {"EmptyCopyFromTheTop"},
+            [](std::int64_t* t) { copySousTable(t, t, kHuge - 1, 0); },
+            ""}),
     CaseName());
 
 TEST(CopySousTableTest, CopiesTheRunThatStartsAtTheOffset) {
