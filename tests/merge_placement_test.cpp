@@ -95,18 +95,21 @@ TEST_F(FusionFixture, ChainsMeetWhereverTheLowerHalfEnds) {
 // run's start decides which way the copies go, or that they merge.
 TEST_F(FusionFixture, RunsInOrderWithTiesAtTheBoundary) {
   for (const std::size_t n : {1, 2, 17, 64, 200}) {
-    Table low(n);
-    Table high(n);
+    Table small(n);
+    Table large(n);
     for (std::size_t k = 0; k < n; ++k) {
-      low[k] = static_cast<std::int64_t>(k);
-      high[k] = static_cast<std::int64_t>(n + k);
+      small[k] = static_cast<std::int64_t>(k);
+      large[k] = static_cast<std::int64_t>(n + k);
     }
-    checkMerge(low, high, "left before right");
-    checkMerge(high, low, "right before left");
-    Table touching = high;
-    touching.front() = low.back();  // the right run starts on the left's end
-    checkMerge(low, touching, "left ends where right starts");
-    checkMerge(touching, low, "right ends where left starts");
+    checkMerge(small, large, "left before right");
+    // The runs go in swapped, on purpose, here and below.
+    // NOLINTNEXTLINE(readability-suspicious-call-argument)
+    checkMerge(large, small, "right before left");
+    Table touching = large;
+    touching.front() = small.back();  // it starts where `small` ends
+    checkMerge(small, touching, "left ends where right starts");
+    // NOLINTNEXTLINE(readability-suspicious-call-argument)
+    checkMerge(touching, small, "right ends where left starts");
     checkMerge(Table(n, 5), Table(n, 5), "all equal");
   }
 }

@@ -265,6 +265,9 @@ void placeMergedFromBothEnds(std::int64_t* out, const std::int64_t* ag,
 // and its pointers inside the blocks: a forward chain from (i, j) has
 // min(n1 - i, n2 - j) such steps, a backward one with i and j elements left
 // min(i, j) - 1. Each then finishes the few steps it has left with checks.
+// (The output is written through the chains, which the check for pointers
+// that could point to const does not follow.)
+// NOLINTNEXTLINE(readability-non-const-parameter)
 void placeMergedInFourChains(std::int64_t* out, const std::int64_t* ag,
                              std::size_t n1, const std::int64_t* ad,
                              std::size_t n2) {
