@@ -147,38 +147,29 @@ std::size_t leftShare(const std::int64_t* ag, std::size_t n1,
 // output place. A step compares the two candidates, writes the one taken
 // and moves past it. The choice is one condition feeding a ternary and two
 // pointer steps, a form that both g++ and clang++ compile without a jump:
-// on random input a jump there would be mispredicted half the time.
-struct ForwardChain {
+// on random input a jump there would be mispredicted half the time. A chain
+// runs up from the smallest elements, or down from the largest: then
+// `left` and `right` point at the largest elements still to place, and the
+// left one goes last on ties.
+template <bool kUp>
+struct Chain {
   const std::int64_t* left;
   const std::int64_t* right;
   std::int64_t* out;
 
   void step() {
+    constexpr std::ptrdiff_t kStep = kUp ? 1 : -1;
     const std::int64_t l = *left;
     const std::int64_t r = *right;
-    const bool takeLeft = l < r;
-    *out++ = takeLeft ? l : r;
-    left += static_cast<std::ptrdiff_t>(takeLeft);
-    right += static_cast<std::ptrdiff_t>(!takeLeft);
+    const bool takeLeft = kUp ? l < r : !(l < r);
+    *out = takeLeft ? l : r;
+    out += kStep;
+    left += kStep * static_cast<std::ptrdiff_t>(takeLeft);
+    right += kStep * static_cast<std::ptrdiff_t>(!takeLeft);
   }
 };
-
-// A chain from the top down: `left` and `right` point at the largest
-// elements still to place, and the left one goes last on ties.
-struct BackwardChain {
-  const std::int64_t* left;
-  const std::int64_t* right;
-  std::int64_t* out;
-
-  void step() {
-    const std::int64_t l = *left;
-    const std::int64_t r = *right;
-    const bool takeLeft = !(l < r);
-    *out-- = takeLeft ? l : r;
-    left -= static_cast<std::ptrdiff_t>(takeLeft);
-    right -= static_cast<std::ptrdiff_t>(!takeLeft);
-  }
-};
+using ForwardChain = Chain<true>;
+using BackwardChain = Chain<false>;
 
 // `ifTrue` or `ifFalse` as `condition` says, computed with a mask rather
 // than a ternary: g++ turns some ternaries of the merge loop below into
