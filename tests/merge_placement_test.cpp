@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,20 +22,23 @@ namespace {
 
 using Table = std::vector<std::int64_t>;
 
-// Merges `left` and `right`, each sorted first, with fusion, between two
-// guards that must not move, and checks the result and the trace.
+// Merges `left` and `right`, each sorted first, with fusion, between three
+// guards on each side that must not move, and checks the result and the
+// trace.
 class FusionFixture : public ::testing::Test {
  protected:
   void checkMerge(Table left, Table right, const std::string& what) {
     std::sort(left.begin(), left.end());
     std::sort(right.begin(), right.end());
-    Table table = {kGuard};
+    Table table(std::begin(kGuards), std::end(kGuards));
     table.insert(table.end(), left.begin(), left.end());
     table.insert(table.end(), right.begin(), right.end());
-    table.push_back(kGuard);
-    const Table expected = withRangeSorted(table, 1, table.size() - 1);
+    table.insert(table.end(), std::begin(kGuards), std::end(kGuards));
+    const std::size_t first = std::size(kGuards);
+    const std::size_t size = table.size() - std::size(kGuards);
+    const Table expected = withRangeSorted(table, first, size);
     const std::string trace = capture_.run(
-        [&] { fusion(table.data(), 1, 1 + left.size(), table.size() - 1); });
+        [&] { fusion(table.data(), first, first + left.size(), size); });
     ASSERT_EQ(table, expected)
         << what << ": runs of " << left.size() << " and " << right.size();
     ASSERT_EQ(trace, mergeLines());
@@ -47,10 +51,21 @@ class FusionFixture : public ::testing::Test {
     return table;
   }
 
-  static constexpr std::int64_t kGuard = -77;
+  static constexpr std::int64_t kGuards[] = {-77, 78, -79};
   std::mt19937_64 random_{15};
   StdoutCapture capture_;
 };
+
+// fusion called directly may get runs of any lengths, not only the halves
+// the range sort makes: every pair of lengths up to 24, with values drawn
+// from a small set so that the runs share values.
+TEST_F(FusionFixture, MergesRunsOfEveryPairOfShortLengths) {
+  for (std::size_t n1 = 0; n1 <= 24; ++n1) {
+    for (std::size_t n2 = 0; n2 <= 24; ++n2) {
+      checkMerge(values(n1, -1, 2), values(n2, -1, 2), "few values");
+    }
+  }
+}
 
 // Lengths on both sides of where two chains give way to four (128 in all),
 // and of the quarters the four chains share, with runs of equal and of very

@@ -127,33 +127,6 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{{"EmptyLeftRun"}, {3, 1, 2}, 1, 1, 3, {3, 1, 2}}),
     CaseName());
 
-// fusion called directly may get runs of any lengths, not only the halves
-// the range sort makes: every pair of lengths up to 24, each run ascending
-// with values drawn from a small set so that the runs share values, merged
-// inside a larger table whose other elements must not move.
-TEST(FusionLengthsTest, MergesRunsOfEveryPairOfLengths) {
-  std::mt19937_64 random(5);
-  StdoutCapture capture;
-  constexpr std::size_t kGuard = 3;
-  for (std::size_t n1 = 0; n1 <= 24; ++n1) {
-    for (std::size_t n2 = 0; n2 <= 24; ++n2) {
-      Table table =
-          makeTable(Shape::kFewDistinct, kGuard + n1 + n2 + kGuard, random);
-      const auto begin = table.begin() + kGuard;
-      const auto middle = begin + static_cast<std::ptrdiff_t>(n1);
-      const auto end = middle + static_cast<std::ptrdiff_t>(n2);
-      std::sort(begin, middle);
-      std::sort(middle, end);
-      const Table expected = withRangeSorted(table, kGuard, kGuard + n1 + n2);
-
-      const std::string trace = capture.run(
-          [&] { fusion(table.data(), kGuard, kGuard + n1, kGuard + n1 + n2); });
-      ASSERT_EQ(table, expected) << "runs of " << n1 << " and " << n2;
-      ASSERT_EQ(trace, mergeLines());
-    }
-  }
-}
-
 struct BadBoundsCase : tris_test::NamedCase {
   std::size_t first;
   std::size_t middle;

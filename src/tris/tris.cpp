@@ -194,13 +194,12 @@ inline std::int64_t chooseByMask(bool condition, std::int64_t ifTrue,
 // load. After k steps the front has read k elements of the two runs
 // together, and so has the back, and a step loads ahead only when another
 // step follows, so while k + 1 < n1 no read leaves the runs and the loop
-// needs no bounds tests. Ties go as in placeMerged: the front takes the left
-// element only when strictly smaller, so the back takes it when greater or
-// equal.
-template <class LeftLength, class RightLength>
+// needs no bounds tests. Ties go as in mergeForward: the front takes the
+// left element only when strictly smaller, so the back takes it when greater
+// or equal.
 void placeMergedFromBothEnds(std::int64_t* out, const std::int64_t* ag,
-                             LeftLength n1, const std::int64_t* ad,
-                             RightLength n2) {
+                             std::size_t n1, const std::int64_t* ad,
+                             std::size_t n2) {
   std::size_t frontLeft = 0;  // positions of the front's candidates
   std::size_t frontRight = 0;
   std::size_t backLeft = n1 - 1;  // positions of the back's candidates
@@ -313,25 +312,18 @@ void placeMergedInFourChains(std::int64_t* out, const std::int64_t* ag,
 // compares.
 std::size_t gallop(const std::int64_t* run, std::size_t from, std::size_t n,
                    std::int64_t value, bool orEqual) {
-  const auto before = [&](std::size_t at) {
-    return orEqual ? !(value < run[at]) : run[at] < value;
-  };
   std::size_t step = 1;
   std::size_t low = from;  // every element before low goes first
-  while (low + step <= n && before(low + step - 1)) {
+  while (low + step <= n && (orEqual ? !(value < run[low + step - 1])
+                                     : run[low + step - 1] < value)) {
     low += step;
     step *= 2;
   }
-  std::size_t high = std::min(low + step, n);
-  while (low < high) {
-    const std::size_t mid = low + (high - low) / 2;
-    if (before(mid)) {
-      low = mid + 1;
-    } else {
-      high = mid;
-    }
-  }
-  return low;
+  const std::int64_t* const high = run + std::min(low + step, n);
+  const std::int64_t* const end =
+      orEqual ? std::upper_bound(run + low, high, value)
+              : std::lower_bound(run + low, high, value);
+  return static_cast<std::size_t>(end - run);
 }
 
 // Places a merge whose runs come in long stretches: each stretch that one
