@@ -1,0 +1,103 @@
+// How the insertion sort places one key. Internal to the module: included
+// by tris.cpp alone, never installed.
+#ifndef TRIS_DETAIL_INSERTION_H
+#define TRIS_DETAIL_INSERTION_H
+
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+// Internal linkage, as for every internal header of the module: tris.cpp is
+// its only translation unit, and the optimiser then inlines and lays out the
+// helpers as it sees fit. With external linkage it keeps them as real calls.
+namespace {
+
+// How far the insertion sort looks for a key's place one element at a time
+// before it searches: in small or nearly sorted tables most keys land this
+// close, where a scan beats the search's set-up.
+constexpr std::size_t kInsertionScan = 64;
+
+// The first of the `count` ascending elements from `first` that is greater
+// than `key`, given that the last one is. Each halving moves `first` by a
+// mask rather than a jump: on random keys a jump here would be mispredicted
+// half the time.
+inline std::int32_t* firstGreater(std::int32_t* first, std::size_t count,
+                                  std::int32_t key) {
+  assert(count >= 1 && key < first[count - 1]);
+  while (count > 1) {
+    const std::size_t half = count / 2;
+    // The mask is all ones when the upper half is where the place lies.
+    const std::size_t mask =
+        std::size_t{0} - static_cast<std::size_t>(first[half - 1] <= key);
+    first += half & mask;
+    count -= half;
+  }
+  return first;
+}
+
+// Keys this close to the start are placed by a pass of selects: in so short
+// a prefix, the scan's exit would be mispredicted about once a key, which
+// costs more than the pass.
+constexpr std::size_t kSelectPrefix = 16;
+
+// Places `cle`, which must go before A[i - 1], into the ascending A[0, i]
+// (A[i] holding the key) by one pass from the top with no data-dependent
+// branch: each place takes the element below it when that one is greater
+// than the key, the key when it is the first such place, and keeps its own
+// element otherwise. Greater, not greater or equal, keeps the sort stable.
+inline void insertBySelects(std::int32_t* A, std::size_t i, std::int32_t cle) {
+  assert(i >= 1 && cle == A[i] && cle < A[i - 1]);
+  std::int32_t above = A[i];
+  for (std::size_t j = i; j > 0; --j) {
+    const std::int32_t below = A[j - 1];
+    const bool shift = cle < below;
+    const bool place = cle < above;
+    A[j] = shift ? below : (place ? cle : above);
+    above = below;
+  }
+  A[0] = cle < above ? cle : above;
+}
+
+// Inserts A[i] into the ascending A[0, i), after any equal elements, so the
+// sort stays stable. A key already in place costs one compare.
+inline void insertKey(std::int32_t* A, std::size_t i) {
+  assert(i >= 1);
+  const std::int32_t cle = A[i];
+  if (!(cle < A[i - 1])) {
+    return;
+  }
+  if (i < kSelectPrefix) {
+    insertBySelects(A, i, cle);
+    return;
+  }
+  if (cle < A[0]) {
+    // The key travels to index 0: every element before it moves up one
+    // place, as one block.
+    std::memmove(A + 1, A, i * sizeof *A);
+    A[0] = cle;
+    return;
+  }
+  std::int32_t* hole = A + i;
+  if (i > kInsertionScan &&
+      cle < hole[-static_cast<std::ptrdiff_t>(kInsertionScan)]) {
+    // Far to go: the place lies in A[1, i - kInsertionScan + 1), found by
+    // halving, and everything from it up to the key moves up as one block.
+    std::int32_t* const place = firstGreater(A + 1, i - kInsertionScan, cle);
+    std::memmove(place + 1, place,
+                 static_cast<std::size_t>(hole - place) * sizeof *A);
+    *place = cle;
+    return;
+  }
+  // Close by: A[0] <= cle, or A[i - kInsertionScan] <= cle, stops the scan
+  // by itself, so it needs no bounds test.
+  do {
+    *hole = hole[-1];
+    --hole;
+  } while (cle < hole[-1]);
+  *hole = cle;
+}
+
+}  // namespace
+
+#endif  // TRIS_DETAIL_INSERTION_H

@@ -1,0 +1,78 @@
+// The merge trace's lines and the buffer that gathers them. Internal to the
+// module: included by tris.cpp alone, never installed.
+#ifndef TRIS_DETAIL_TRACE_H
+#define TRIS_DETAIL_TRACE_H
+
+#include <cassert>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+// Internal linkage, as for every internal header of the module: tris.cpp is
+// its only translation unit, and the optimiser then inlines and lays out the
+// helpers as it sees fit. With external linkage it keeps them as real calls.
+namespace {
+
+constexpr char kMallocLine[] = "Malloc\n";
+constexpr char kCopySousTableLine[] = "CopySousTable\n";
+constexpr char kSousTriFusionLine[] = "Sous Tri fusion\n";
+constexpr char kTriFusionLine[] = "Tri fusion\n";
+
+template <std::size_t N>
+constexpr std::size_t lineLength(const char (&/*line*/)[N]) {
+  return N - 1;
+}
+
+// The trace of one public call, gathered on that call's stack and handed to
+// stdio in blocks. The merge trace runs to millions of lines on large
+// tables, and one library call per line would cost more than the sort
+// itself; a block goes through std::fwrite, which holds the stream's lock
+// for the whole block, so lines stay whole beside other threads' output.
+// Everything is flushed before the public call returns, so the trace keeps
+// its place among the caller's own writes to stdout. Each block costs the
+// stream one write to its file, so blocks are large; the cost of smaller
+// ones is measured in HACKING.md.
+class TraceBuffer {
+ public:
+  static constexpr std::size_t kCapacity = 32768;
+
+  TraceBuffer() = default;
+  TraceBuffer(const TraceBuffer&) = delete;
+  TraceBuffer& operator=(const TraceBuffer&) = delete;
+  TraceBuffer(TraceBuffer&&) = delete;
+  TraceBuffer& operator=(TraceBuffer&&) = delete;
+  ~TraceBuffer() = default;
+
+  template <std::size_t N>
+  void add(const char (&line)[N]) {
+    static_assert(N - 1 <= kCapacity, "a trace line must fit the buffer");
+    add(line, lineLength(line));
+  }
+
+  // `length` is at most kCapacity.
+  void add(const char* text, std::size_t length) {
+    if (kCapacity - used_ < length) {
+      flush();
+    }
+    std::memcpy(text_ + used_, text, length);
+    used_ += length;
+  }
+
+  // Every public call adds at least one line before it flushes, and add
+  // flushes only a buffer too full for the next text, so a flush always
+  // has something to write. Failures are left on the stream's error flag,
+  // where callers of stdio look for them; the sort goes on regardless.
+  void flush() {
+    assert(used_ != 0);
+    std::fwrite(text_, 1, used_, stdout);
+    used_ = 0;
+  }
+
+ private:
+  char text_[kCapacity];
+  std::size_t used_ = 0;
+};
+
+}  // namespace
+
+#endif  // TRIS_DETAIL_TRACE_H

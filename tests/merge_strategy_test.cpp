@@ -1,0 +1,380 @@
+// The merge's placements called directly, each at the lengths around its own
+// boundaries, whatever lengths the dispatcher hands it today: so a retuned
+// threshold cannot take a placement's edge cases out of reach of its tests.
+// The placements are internal to the module; their header has internal
+// linkage, so this test compiles a copy of its own.
+#include <gtest/gtest.h>
+#include <tris/detail/merge_networks.h>
+#include <tris/detail/merge_placements.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "case_name.h"
+#include "oracle.h"
+
+namespace {
+
+using Table = std::vector<std::int64_t>;
+using LengthPairs = std::vector<std::pair<std::size_t, std::size_t>>;
+using Place = void (*)(std::int64_t* out, const std::int64_t* ag,
+                       std::size_t n1, const std::int64_t* ad, std::size_t n2);
+
+// What a merge must produce. Of equal values the right run's come first;
+// equal int64 values cannot be told apart, so this is std::merge with the
+// right run given first, which takes from its first range on ties.
+Table mergedByTheRule(const Table& ag, const Table& ad) {
+  Table merged(ag.size() + ad.size());
+  std::merge(ad.begin(), ad.end(), ag.begin(), ag.end(), merged.begin());
+  return merged;
+}
+
+// Ways to fill a pair of runs, each sorted afterwards.
+enum class RunValues {
+  kRandom,       // the whole int64 range: next to no ties
+  kFewValues,    // 0 to 3: ties everywhere
+  kLeftBelow,    // every left value below every right one
+  kLeftAbove,    // every left value above every right one
+  kTouching,     // the left run ends on the value the right one starts at
+  kAllEqual,     // one value in both runs
+  kStretches,    // stretches of about 40 equal values
+  kInterleaved,  // even values on the left, odd ones on the right
+};
+
+constexpr RunValues kAllRunValues[] = {
+    RunValues::kRandom,    RunValues::kFewValues,  RunValues::kLeftBelow,
+    RunValues::kLeftAbove, RunValues::kTouching,   RunValues::kAllEqual,
+    RunValues::kStretches, RunValues::kInterleaved};
+
+const char* runValuesName(RunValues values) {
+  switch (values) {
+    case RunValues::kRandom:
+      return "random";
+    case RunValues::kFewValues:
+      return "few values";
+    case RunValues::kLeftBelow:
+      return "left below right";
+    case RunValues::kLeftAbove:
+      return "left above right";
+    case RunValues::kTouching:
+      return "touching";
+    case RunValues::kAllEqual:
+      return "all equal";
+    case RunValues::kStretches:
+      return "stretches";
+    case RunValues::kInterleaved:
+      return "interleaved";
+  }
+  return "?";
+}
+
+std::int64_t valueAt(RunValues values, bool leftRun, std::size_t k,
+                     std::mt19937_64& random) {
+  const auto index = static_cast<std::int64_t>(k);
+  switch (values) {
+    case RunValues::kRandom:
+      return static_cast<std::int64_t>(random());
+    case RunValues::kFewValues:
+      return static_cast<std::int64_t>(random() % 4);
+    case RunValues::kLeftBelow:
+      return leftRun ? -index : index;
+    case RunValues::kLeftAbove:
+      return leftRun ? index : -index;
+    case RunValues::kTouching:
+      return leftRun ? -index : index;  // both hold 0, the left's largest
+    case RunValues::kAllEqual:
+      return 7;
+    case RunValues::kStretches:
+      return static_cast<std::int64_t>(random() % 10000) / 40;
+    case RunValues::kInterleaved:
+      return 2 * index + (leftRun ? 0 : 1);
+  }
+  return 0;
+}
+
+// A sorted run of `n` values of the given kind, in a vector of exactly n
+// elements, so that AddressSanitizer sees any read past its end.
+Table makeRun(RunValues values, bool leftRun, std::size_t n,
+              std::mt19937_64& random) {
+  Table run(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    run[k] = valueAt(values, leftRun, k, random);
+  }
+  std::sort(run.begin(), run.end());
+  return run;
+}
+
+// Every pair of the given lengths.
+LengthPairs everyPair(const std::vector<std::size_t>& lengths) {
+  LengthPairs pairs;
+  for (const std::size_t n1 : lengths) {
+    for (const std::size_t n2 : lengths) {
+      pairs.emplace_back(n1, n2);
+    }
+  }
+  return pairs;
+}
+
+std::vector<std::size_t> upTo(std::size_t last, std::size_t from = 0) {
+  std::vector<std::size_t> lengths;
+  for (std::size_t n = from; n <= last; ++n) {
+    lengths.push_back(n);
+  }
+  return lengths;
+}
+
+// The pairs the both-ends merge takes: halves, the right one as long or one
+// longer, from the shortest, where its loop makes no step.
+LengthPairs halves() {
+  LengthPairs pairs;
+  for (const std::size_t n1 : upTo(40, 1)) {
+    pairs.emplace_back(n1, n1);
+    pairs.emplace_back(n1, n1 + 1);
+  }
+  for (const std::size_t n1 : {63, 64, 500}) {
+    pairs.emplace_back(n1, n1);
+    pairs.emplace_back(n1, n1 + 1);
+  }
+  return pairs;
+}
+
+LengthPairs withLongOnes(LengthPairs pairs) {
+  for (const auto& pair : LengthPairs{
+           {1, 300}, {300, 1}, {2, 1000}, {1000, 3}, {257, 256}, {700, 900}}) {
+    pairs.push_back(pair);
+  }
+  return pairs;
+}
+
+// The rotation merge works in the table itself: the runs are laid out in
+// `out` and merged there.
+void placeByRotations(std::int64_t* out, const std::int64_t* ag, std::size_t n1,
+                      const std::int64_t* ad, std::size_t n2) {
+  std::copy(ad, ad + n2, std::copy(ag, ag + n1, out));
+  mergeWithoutScratch(out, out + n1, out + n1 + n2);
+}
+
+// The plain merge run from the top down, as the four chains finish theirs.
+void placeStepByStepFromTheTop(std::int64_t* out, const std::int64_t* ag,
+                               std::size_t n1, const std::int64_t* ad,
+                               std::size_t n2) {
+  if (n1 + n2 != 0) {
+    mergeChecked<false>(out + n1 + n2 - 1, ag, n1, 0, ad, n2, 0, n1 + n2);
+  }
+}
+
+struct PlacementCase : tris_test::NamedCase {
+  Place place;
+  LengthPairs lengths;  // the pairs of run lengths it must place
+};
+
+class PlacementTest : public ::testing::TestWithParam<PlacementCase> {};
+
+// Each placement, at each of its pairs of lengths and with runs of every
+// kind, writes the merge and nothing outside it.
+TEST_P(PlacementTest, PlacesTheMergeByTheTieRuleAndNothingElse) {
+  constexpr std::int64_t kGuard = -4242;
+  constexpr std::ptrdiff_t kGuards = 3;
+  std::mt19937_64 random(18);
+  for (const auto& [n1, n2] : GetParam().lengths) {
+    for (const RunValues values : kAllRunValues) {
+      const Table ag = makeRun(values, true, n1, random);
+      const Table ad = makeRun(values, false, n2, random);
+      Table out(n1 + n2 + 2 * kGuards, kGuard);
+      GetParam().place(out.data() + kGuards, ag.data(), n1, ad.data(), n2);
+
+      const Table placed(out.begin() + kGuards, out.end() - kGuards);
+      ASSERT_EQ(placed, mergedByTheRule(ag, ad))
+          << runValuesName(values) << ", runs of " << n1 << " and " << n2;
+      const auto isGuard = [](std::int64_t v) { return v == kGuard; };
+      ASSERT_TRUE(std::all_of(out.begin(), out.begin() + kGuards, isGuard));
+      ASSERT_TRUE(std::all_of(out.end() - kGuards, out.end(), isGuard));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Placements, PlacementTest,
+    ::testing::Values(
+        PlacementCase{{"StepByStep"},
+                      placeMergedStepByStep,
+                      withLongOnes(everyPair(upTo(20)))},
+        PlacementCase{{"StepByStepFromTheTop"},
+                      placeStepByStepFromTheTop,
+                      withLongOnes(everyPair(upTo(20)))},
+        PlacementCase{{"FromBothEnds"}, placeMergedFromBothEnds, halves()},
+        // From the fewest elements, where no chain step runs together and
+        // a chain may have nothing to place, to well past the quarters.
+        PlacementCase{{"InFourChains"},
+                      placeMergedInFourChains,
+                      withLongOnes(everyPair({1,  2,  3,  4,   5,   7,  8,
+                                              9,  15, 16, 17,  31,  32, 33,
+                                              63, 64, 65, 127, 128, 129}))},
+        PlacementCase{
+            {"ByStretches"},
+            placeMergedByStretches,
+            withLongOnes(everyPair({0, 1, 2, 3, 31, 32, 33, 40, 64, 65, 500}))},
+        PlacementCase{{"ByRotations"},
+                      placeByRotations,
+                      withLongOnes(everyPair(upTo(20)))}),
+    CaseName());
+
+// leftShare says how many of the merged run's first `count` elements come
+// from the left run: what a plain merge by the rule takes for that many.
+TEST(LeftShareTest, CountsTheLeftElementsOfEveryPrefix) {
+  std::mt19937_64 random(7);
+  for (const auto& [n1, n2] : everyPair({0, 1, 2, 5, 16, 33})) {
+    for (const RunValues values : kAllRunValues) {
+      const Table ag = makeRun(values, true, n1, random);
+      const Table ad = makeRun(values, false, n2, random);
+      std::size_t i = 0;
+      std::size_t j = 0;
+      for (std::size_t count = 0; count <= n1 + n2; ++count) {
+        ASSERT_EQ(leftShare(ag.data(), n1, ad.data(), n2, count), i)
+            << runValuesName(values) << ", runs of " << n1 << " and " << n2
+            << ", first " << count;
+        const bool left = j == n2 || (i < n1 && ag[i] < ad[j]);
+        (left ? i : j) += 1;
+      }
+    }
+  }
+}
+
+// gallop finds the end of the stretch that goes first, from any start:
+// the first element past it, as a scan would.
+TEST(GallopTest, FindsWhereTheStretchThatGoesFirstEnds) {
+  const Table run = {0, 0, 1, 1, 1, 2, 3, 3, 3, 3, 3, 3, 3, 3, 4, 9};
+  for (std::int64_t value = -1; value <= 10; ++value) {
+    for (std::size_t from = 0; from <= run.size(); ++from) {
+      for (const bool orEqual : {false, true}) {
+        const auto goesBefore = [&](std::int64_t element) {
+          return orEqual ? element <= value : element < value;
+        };
+        std::size_t expected = from;
+        while (expected < run.size() && goesBefore(run[expected])) {
+          ++expected;
+        }
+        ASSERT_EQ(gallop(run.data(), from, run.size(), goesBefore), expected)
+            << "value " << value << " from " << from << " or equal " << orEqual;
+      }
+    }
+  }
+}
+
+// The sampling that sends a merge to the stretches placement: runs of
+// equal values say yes, runs of distinct values say no, and runs too short
+// to sample say no without reading past their ends.
+TEST(LongStretchesTest, AnswersFromSamplesWithinTheRuns) {
+  for (const std::size_t n : {0, 1, 31, 32}) {
+    const Table shortRun(n, 5);
+    const Table longRun(1000, 5);
+    EXPECT_FALSE(comesInLongStretches(shortRun.data(), n, longRun.data(), 1000))
+        << n;
+    EXPECT_FALSE(comesInLongStretches(longRun.data(), 1000, shortRun.data(), n))
+        << n;
+  }
+  for (const std::size_t n : {33, 34, 100, 5000}) {
+    const Table equal(n, 5);
+    Table distinct(n);
+    for (std::size_t k = 0; k < n; ++k) {
+      distinct[k] = static_cast<std::int64_t>(k);
+    }
+    EXPECT_TRUE(comesInLongStretches(equal.data(), n, equal.data(), n)) << n;
+    EXPECT_FALSE(comesInLongStretches(distinct.data(), n, distinct.data(), n))
+        << n;
+  }
+}
+
+// Every network, for every pair of lengths that fits one, not only those
+// the small-range sort uses today. By the 0-1 principle a network merges
+// all ascending runs if it merges every pair of ascending runs of 0s and
+// 1s.
+template <std::size_t N1, std::size_t N2>
+void checkNetworkOnZerosAndOnes() {
+  for (std::size_t ones1 = 0; ones1 <= N1; ++ones1) {
+    for (std::size_t ones2 = 0; ones2 <= N2; ++ones2) {
+      std::array<std::int64_t, N1> ag{};
+      std::array<std::int64_t, N2> ad{};
+      std::fill(ag.end() - static_cast<std::ptrdiff_t>(ones1), ag.end(), 1);
+      std::fill(ad.end() - static_cast<std::ptrdiff_t>(ones2), ad.end(), 1);
+      Table out(N1 + N2, -1);
+      SmallMerge<N1, N2>::place(out.data(), ag.data(), ad.data());
+      ASSERT_EQ(out, mergedByTheRule(Table(ag.begin(), ag.end()),
+                                     Table(ad.begin(), ad.end())))
+          << "runs of " << N1 << " and " << N2 << ", with " << ones1 << " and "
+          << ones2 << " ones";
+    }
+  }
+}
+
+template <std::size_t N1, std::size_t... N2>
+void checkNetworksWithLeftLength(std::index_sequence<N2...> /*n2*/) {
+  (checkNetworkOnZerosAndOnes<N1, N2 + 1>(), ...);
+}
+
+template <std::size_t... N1>
+void checkEveryNetwork(std::index_sequence<N1...> /*n1*/) {
+  (checkNetworksWithLeftLength<N1 + 1>(
+       std::make_index_sequence<kMaxNetworkSlots - (N1 + 1)>()),
+   ...);
+}
+
+TEST(MergeNetworkTest, EveryPairOfLengthsMergesZerosAndOnes) {
+  checkEveryNetwork(std::make_index_sequence<kMaxNetworkSlots - 1>());
+}
+
+// What each placement requires of its caller is checked where assertions
+// are on (Debug and the sanitizer builds): a broken precondition stops the
+// program instead of reading outside the blocks.
+#ifndef NDEBUG
+struct BrokenPrecondition : tris_test::NamedCase {
+  void (*call)();
+};
+
+class PreconditionTest : public ::testing::TestWithParam<BrokenPrecondition> {};
+
+TEST_P(PreconditionTest, StopsTheProgram) {
+  EXPECT_DEATH(GetParam().call(), "Assertion");
+}
+
+// The runs every call below is given.
+const std::int64_t kRun[] = {1, 2, 3, 4};
+
+INSTANTIATE_TEST_SUITE_P(
+    Placements, PreconditionTest,
+    ::testing::Values(
+        BrokenPrecondition{{"BothEndsWithTheRightRunTwoLonger"},
+                           [] {
+                             std::int64_t out[6];
+                             placeMergedFromBothEnds(out, kRun, 2, kRun, 4);
+                           }},
+        BrokenPrecondition{{"BothEndsWithTheRightRunShorter"},
+                           [] {
+                             std::int64_t out[5];
+                             placeMergedFromBothEnds(out, kRun, 3, kRun, 2);
+                           }},
+        BrokenPrecondition{{"FourChainsWithAnEmptyRun"},
+                           [] {
+                             std::int64_t out[4];
+                             placeMergedInFourChains(out, kRun, 0, kRun, 4);
+                           }},
+        BrokenPrecondition{{"CheckedStepsPastTheBlocks"},
+                           [] {
+                             std::int64_t out[8];
+                             mergeChecked<true>(out, kRun, 1, 4, kRun, 0, 4, 8);
+                           }},
+        BrokenPrecondition{{"LeftSharePastBothRuns"},
+                           [] { leftShare(kRun, 2, kRun, 2, 5); }},
+        BrokenPrecondition{
+            {"GallopFromPastTheRun"},
+            [] { gallop(kRun, 5, 4, [](std::int64_t v) { return v < 3; }); }}),
+    CaseName());
+#endif
+
+}  // namespace
