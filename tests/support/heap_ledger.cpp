@@ -2,13 +2,79 @@
 
 #include <algorithm>
 
-// The C library's own allocator, under the names glibc gives it for
-// programs that define malloc and free themselves.
+// The allocator underneath the ledger. Under AddressSanitizer or
+// ThreadSanitizer it must be the sanitizer's own: that allocator is what
+// puts red zones around each block and tracks who touches it, and the
+// sanitizer's runtime, which frees blocks of its own making, expects every
+// block to come from it. Its entry points go by these names on Linux, where
+// plain malloc and free are only weak aliases of them, which the ledger's
+// definitions below override. Otherwise it is the C library's allocator,
+// under the names glibc gives it for programs that define malloc and free
+// themselves.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TRIS_LEDGER_UNDER_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define TRIS_LEDGER_UNDER_SANITIZER 1
+#endif
+#endif
+
+// ThreadSanitizer instruments every function's entry, and its runtime
+// needs to be set up first; but the dynamic loader calls malloc while that
+// runtime is still setting itself up. So the functions that stand in for
+// the allocator are left uninstrumented there: they only pass blocks on,
+// and the sanitizer's own allocator still sees every one.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define TRIS_LEDGER_ENTRY __attribute__((disable_sanitizer_instrumentation))
+#endif
+#endif
+#ifndef TRIS_LEDGER_ENTRY
+#define TRIS_LEDGER_ENTRY
+#endif
+
 // NOLINTBEGIN(bugprone-reserved-identifier,readability-identifier-naming)
+#ifdef TRIS_LEDGER_UNDER_SANITIZER
+extern "C" void* __interceptor_malloc(std::size_t bytes);
+extern "C" void* __interceptor_calloc(std::size_t count, std::size_t bytes);
+extern "C" void* __interceptor_realloc(void* block, std::size_t bytes);
+extern "C" void __interceptor_free(void* block);
+#else
 extern "C" void* __libc_malloc(std::size_t bytes);
 extern "C" void* __libc_calloc(std::size_t count, std::size_t bytes);
 extern "C" void* __libc_realloc(void* block, std::size_t bytes);
 extern "C" void __libc_free(void* block);
+#endif
+
+namespace {
+namespace underlying {
+
+#ifdef TRIS_LEDGER_UNDER_SANITIZER
+TRIS_LEDGER_ENTRY void* malloc(std::size_t bytes) {
+  return __interceptor_malloc(bytes);
+}
+TRIS_LEDGER_ENTRY void* calloc(std::size_t count, std::size_t bytes) {
+  return __interceptor_calloc(count, bytes);
+}
+TRIS_LEDGER_ENTRY void* realloc(void* block, std::size_t bytes) {
+  return __interceptor_realloc(block, bytes);
+}
+TRIS_LEDGER_ENTRY void free(void* block) { __interceptor_free(block); }
+#else
+TRIS_LEDGER_ENTRY void* malloc(std::size_t bytes) {
+  return __libc_malloc(bytes);
+}
+TRIS_LEDGER_ENTRY void* calloc(std::size_t count, std::size_t bytes) {
+  return __libc_calloc(count, bytes);
+}
+TRIS_LEDGER_ENTRY void* realloc(void* block, std::size_t bytes) {
+  return __libc_realloc(block, bytes);
+}
+TRIS_LEDGER_ENTRY void free(void* block) { __libc_free(block); }
+#endif
+
+}  // namespace underlying
+}  // namespace
 // NOLINTEND(bugprone-reserved-identifier,readability-identifier-naming)
 
 namespace {
@@ -30,7 +96,7 @@ void* recordMalloc(HeapLedger& ledger, std::size_t bytes) {
   if (ledger.refuse != nullptr && ledger.refuse(ledger.mallocCalls)) {
     return nullptr;
   }
-  void* block = __libc_malloc(bytes);
+  void* block = underlying::malloc(bytes);
   if (block == nullptr) {
     return nullptr;
   }
@@ -76,23 +142,25 @@ void HeapLedger::close() {
 // its own.
 // The C library declares them with parameter names of its own.
 // NOLINTBEGIN(readability-inconsistent-declaration-parameter-name)
-extern "C" void* malloc(std::size_t bytes) noexcept {
+extern "C" TRIS_LEDGER_ENTRY void* malloc(std::size_t bytes) noexcept {
   return openLedger != nullptr ? recordMalloc(*openLedger, bytes)
-                               : __libc_malloc(bytes);
+                               : underlying::malloc(bytes);
 }
 
-extern "C" void free(void* block) noexcept {
+extern "C" TRIS_LEDGER_ENTRY void free(void* block) noexcept {
   if (openLedger != nullptr && block != nullptr) {
     recordFree(*openLedger, block);
   }
-  __libc_free(block);
+  underlying::free(block);
 }
 
-extern "C" void* calloc(std::size_t count, std::size_t bytes) noexcept {
-  return __libc_calloc(count, bytes);
+extern "C" TRIS_LEDGER_ENTRY void* calloc(std::size_t count,
+                                          std::size_t bytes) noexcept {
+  return underlying::calloc(count, bytes);
 }
 
-extern "C" void* realloc(void* block, std::size_t bytes) noexcept {
-  return __libc_realloc(block, bytes);
+extern "C" TRIS_LEDGER_ENTRY void* realloc(void* block,
+                                           std::size_t bytes) noexcept {
+  return underlying::realloc(block, bytes);
 }
 // NOLINTEND(readability-inconsistent-declaration-parameter-name)
