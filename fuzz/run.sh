@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Runs both fuzz targets side by side for the given number of seconds each
 # (default 60), starting from the seed corpora. New inputs go to a scratch
-# corpus so the checked-in seeds stay as they are.
+# corpus so the checked-in seeds stay as they are. Inputs may be far longer
+# than libFuzzer's default 4096 bytes: up to 8,190 int64 values for the
+# merge sort, whose trace then fills its 32 KiB buffer a dozen times within
+# one call, and 4,096 int32 values for the insertion sort, which is
+# quadratic.
 # Usage: fuzz/run.sh [seconds] [build directory]
 set -euo pipefail
 seconds="${1:-60}"
@@ -11,10 +15,12 @@ scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 
 targets=(insertion_fuzz merge_fuzz)
+declare -A max_len=([insertion_fuzz]=16384 [merge_fuzz]=65536)
 pids=()
 for target in "${targets[@]}"; do
   mkdir -p "$scratch/$target"
   "$build/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 \
+    -max_len="${max_len[$target]}" \
     -artifact_prefix="$scratch/$target-" \
     "$scratch/$target" "fuzz/corpus/${target%_fuzz}" \
     >"$scratch/$target.log" 2>&1 &
