@@ -1,8 +1,8 @@
 // Test helper: sorts a descending table of LENGTH elements with triFusion on
-// a thread whose whole stack is KIB KiB, the least that the module asks of
-// a sorting thread. Exits 0 when the table came out sorted, 1 when not, 2
-// when the thread could not be made; a stack too small ends it by SIGSEGV.
-//   small_stack_program KIB LENGTH
+// a thread whose whole stack is BYTES bytes. Exits 0 when the table came
+// out sorted, 1 when not, 2 when the thread could not be made; a stack too
+// small ends it by SIGSEGV.
+//   small_stack_program BYTES LENGTH
 #include <pthread.h>
 #include <tris/tris.h>
 
@@ -24,10 +24,10 @@ void* sortTable(void* table) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fputs("usage: small_stack_program KIB LENGTH\n", stderr);
+    std::fputs("usage: small_stack_program BYTES LENGTH\n", stderr);
     return 2;
   }
-  const std::size_t stackBytes = std::strtoul(argv[1], nullptr, 10) * 1024;
+  const std::size_t stackBytes = std::strtoul(argv[1], nullptr, 10);
   std::vector<std::int64_t> table(std::strtoul(argv[2], nullptr, 10));
   for (std::size_t i = 0; i < table.size(); ++i) {
     table[i] = -static_cast<std::int64_t>(i);

@@ -44,12 +44,14 @@ TRIS_EXPORT void sousTriFusion(int64_t* A, size_t first, size_t size);
 
 /* Merges the ascending runs [first, middle) and [middle, size) into one
  * ascending run, through heap copies of both runs. Of two equal values the
- * one from the right run is placed first. When either run is empty nothing
- * in A is read or written, so A may then be null; the two copies are still
- * taken and released. Should the heap refuse the copies, the runs are merged
- * in place instead, with the same result and the same trace. Bounds that are
- * not first <= middle <= size end the program with a message on stderr
- * before anything is read or written. */
+ * one from the right run is placed first. Both copies are taken and
+ * released on every call, and the trace is the same two lines. When one run
+ * is empty the other is already in place: it is still copied, so that part
+ * of A is read, but nothing in A is written. When both are empty nothing in
+ * A is read or written, so A may then be null. Should the heap refuse the
+ * copies, the runs are merged in place instead, with the same result and
+ * the same trace. Bounds that are not first <= middle <= size end the
+ * program with a message on stderr before anything is read or written. */
 TRIS_EXPORT void fusion(int64_t* A, size_t first, size_t middle, size_t size);
 
 /* Copies mainT[id] .. mainT[id + size - 1] into underT[0] ..
