@@ -77,7 +77,7 @@ std::string runRecorded(Call call) {
   giveStdoutItsBuffer();
   HeapLedger ledger;
   ledger.refuse = refusedByPattern;
-  const std::string trace = capture().run([&] {
+  std::string trace = capture().run([&] {
     ledger.open();
     call();
     ledger.close();

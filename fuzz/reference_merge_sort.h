@@ -26,15 +26,9 @@ inline void fusion(Table& A, std::size_t first, std::size_t middle,
   std::size_t indg = 0;
   std::size_t indd = 0;
   for (std::size_t i = first; i < size; ++i) {
-    if (indg == ag.size()) {
-      A[i] = ad[indd++];
-    } else if (indd == ad.size()) {
-      A[i] = ag[indg++];
-    } else if (ag[indg] < ad[indd]) {
-      A[i] = ag[indg++];
-    } else {
-      A[i] = ad[indd++];
-    }
+    const bool takeLeft =
+        indd == ad.size() || (indg != ag.size() && ag[indg] < ad[indd]);
+    A[i] = takeLeft ? ag[indg++] : ad[indd++];
   }
 }
 

@@ -37,9 +37,10 @@ TEST(SmallStackTest, SortsOnAThreadWithTheStackTheModuleAsksFor) {
 // stack, so a smaller figure would mean the measurement missed the sort.
 TEST(SmallStackTest, TheStackAskedForLeavesAMarginOverTheSmallestThatSorts) {
   constexpr std::size_t kStep = 256;
-  constexpr std::size_t kTraceBufferBytes = 32 * 1024;
-  constexpr std::size_t kMarginBytes = 4 * 1024;
-  std::size_t fails = 16 * 1024;  // the least a thread may be given
+  constexpr std::size_t kTraceBufferBytes = std::size_t{32} * 1024;
+  constexpr std::size_t kMarginBytes = std::size_t{4} * 1024;
+  std::size_t fails =
+      std::size_t{16} * 1024;  // the least a thread may be given
   std::size_t sorts = kSortStackBytes;
   ASSERT_FALSE(sortsOnAStackOf(fails));
   ASSERT_TRUE(sortsOnAStackOf(sorts));

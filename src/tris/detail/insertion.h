@@ -11,6 +11,8 @@
 // Internal linkage, as for every internal header of the module: tris.cpp is
 // its only translation unit, and the optimiser then inlines and lays out the
 // helpers as it sees fit. With external linkage it keeps them as real calls.
+// Definitions in a header are then what is meant, not a slip.
+// NOLINTBEGIN(misc-definitions-in-headers)
 namespace {
 
 // How far the insertion sort looks for a key's place one element at a time
@@ -99,5 +101,6 @@ inline void insertKey(std::int32_t* A, std::size_t i) {
 }
 
 }  // namespace
+// NOLINTEND(misc-definitions-in-headers)
 
 #endif  // TRIS_DETAIL_INSERTION_H

@@ -14,6 +14,8 @@
 // Internal linkage, as for every internal header of the module: tris.cpp is
 // its only translation unit, and the optimiser then inlines and lays out the
 // helpers as it sees fit. With external linkage it keeps them as real calls.
+// Definitions in a header are then what is meant, not a slip.
+// NOLINTBEGIN(misc-definitions-in-headers)
 namespace {
 
 // The most values a network merges, and the most comparators it may have.
@@ -142,5 +144,6 @@ struct SmallMerge {
 };
 
 }  // namespace
+// NOLINTEND(misc-definitions-in-headers)
 
 #endif  // TRIS_DETAIL_MERGE_NETWORKS_H

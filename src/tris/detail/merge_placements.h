@@ -16,6 +16,8 @@
 // Internal linkage, as for every internal header of the module: tris.cpp is
 // its only translation unit, and the optimiser then inlines and lays out the
 // helpers as it sees fit. With external linkage it keeps them as real calls.
+// Definitions in a header are then what is meant, not a slip.
+// NOLINTBEGIN(misc-definitions-in-headers)
 namespace {
 
 // The merge's one ordering rule. Of equal values the right run's come
@@ -365,5 +367,6 @@ void mergeWithoutScratch(std::int64_t* first, std::int64_t* middle,
 }
 
 }  // namespace
+// NOLINTEND(misc-definitions-in-headers)
 
 #endif  // TRIS_DETAIL_MERGE_PLACEMENTS_H

@@ -11,6 +11,8 @@
 // Internal linkage, as for every internal header of the module: tris.cpp is
 // its only translation unit, and the optimiser then inlines and lays out the
 // helpers as it sees fit. With external linkage it keeps them as real calls.
+// Definitions in a header are then what is meant, not a slip.
+// NOLINTBEGIN(misc-definitions-in-headers)
 namespace {
 
 constexpr char kMallocLine[] = "Malloc\n";
@@ -74,5 +76,6 @@ class TraceBuffer {
 };
 
 }  // namespace
+// NOLINTEND(misc-definitions-in-headers)
 
 #endif  // TRIS_DETAIL_TRACE_H
