@@ -5,8 +5,16 @@ find_program(GZIP gzip REQUIRED)
 
 set(TRIS_MAN_SOURCE_DIR ${PROJECT_SOURCE_DIR}/docs/man)
 set(TRIS_MAN_BUILD_DIR ${PROJECT_BINARY_DIR}/man)
-set(TRIS_FUNCTION_PAGES triInsertion triFusion sousTriFusion fusion
-                        copySousTable affichertab)
+set(TRIS_FUNCTION_PAGES
+    triInsertion
+    triFusion
+    sousTriFusion
+    fusion
+    triFusionFlux
+    sousTriFusionFlux
+    fusionFlux
+    copySousTable
+    affichertab)
 
 # Writes `source` compressed to `output`, reproducibly: -n leaves out the
 # name and time stamp, so one page always compresses to the same bytes.

@@ -1,5 +1,6 @@
 // The ways a merge places its runs, each reached through fusion or
-// sousTriFusion with runs chosen to take it: merging networks for small
+// sousTriFusion (their stream-taking forms, which are the same merges) with
+// runs chosen to take it: merging networks for small
 // ranges, two block copies for runs already in order, stretches for runs of
 // long stretches of equal values, two chains from both ends for middling
 // merges and four chains for long ones.
@@ -8,13 +9,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "capture_stdout.h"
 #include "case_name.h"
+#include "memory_stream.h"
 #include "oracle.h"
 #include "trace_counts.h"
 
@@ -37,8 +39,9 @@ class FusionFixture : public ::testing::Test {
     const std::size_t first = std::size(kGuards);
     const std::size_t size = table.size() - std::size(kGuards);
     const Table expected = withRangeSorted(table, first, size);
-    const std::string trace = capture_.run(
-        [&] { fusion(table.data(), first, first + left.size(), size); });
+    const std::string trace = writtenTo([&](std::FILE* stream) {
+      fusionFlux(table.data(), first, first + left.size(), size, stream);
+    });
     ASSERT_EQ(table, expected)
         << what << ": runs of " << left.size() << " and " << right.size();
     ASSERT_EQ(trace, mergeLines());
@@ -53,7 +56,6 @@ class FusionFixture : public ::testing::Test {
 
   static constexpr std::int64_t kGuards[] = {-77, 78, -79};
   std::mt19937_64 random_{15};
-  StdoutCapture capture_;
 };
 
 // fusion called directly may get runs of any lengths, not only the halves
@@ -152,7 +154,6 @@ TEST_F(FusionFixture, LongStretchesOfEqualValues) {
 // so the range's last merge meets every such pair, as does every merge
 // before it in the smaller ranges.
 TEST(MergeNetworkTest, MergesEveryPairOfAscendingRunsOfZerosAndOnes) {
-  StdoutCapture capture;
   for (std::size_t length = 2; length <= 16; ++length) {
     const std::size_t n1 = length / 2;
     const std::size_t n2 = length - n1;
@@ -164,7 +165,7 @@ TEST(MergeNetworkTest, MergesEveryPairOfAscendingRunsOfZerosAndOnes) {
         std::fill(table.end() - static_cast<std::ptrdiff_t>(ones2), table.end(),
                   1);
         const Table expected = sortedCopy(table);
-        capture.run([&] { sousTriFusion(table.data(), 0, length); });
+        sousTriFusionFlux(table.data(), 0, length, nullptr);
         ASSERT_EQ(table, expected) << "length " << length << ", " << ones1
                                    << " and " << ones2 << " ones";
       }

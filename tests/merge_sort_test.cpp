@@ -135,16 +135,23 @@ struct BadBoundsCase : tris_test::NamedCase {
 
 class FusionBoundsDeathTest : public ::testing::TestWithParam<BadBoundsCase> {};
 
+// The message for bounds that fusion or fusionFlux, named first, refuses.
+std::string boundsMessage(const std::string& function, const BadBoundsCase& c) {
+  return "^" + function + ": bounds out of order: first " +
+         std::to_string(c.first) + ", middle " + std::to_string(c.middle) +
+         ", size " + std::to_string(c.size) +
+         " \\(need first <= middle <= size\\)\n$";
+}
+
 // The table is null: had fusion touched it before checking, the child would
 // die of a segmentation fault without the message.
 TEST_P(FusionBoundsDeathTest, StopsBeforeTouchingTheTable) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const BadBoundsCase& c = GetParam();
-  const std::string message =
-      "^fusion: bounds out of order: first " + std::to_string(c.first) +
-      ", middle " + std::to_string(c.middle) + ", size " +
-      std::to_string(c.size) + " \\(need first <= middle <= size\\)\n$";
-  EXPECT_DEATH(fusion(nullptr, c.first, c.middle, c.size), message);
+  EXPECT_DEATH(fusion(nullptr, c.first, c.middle, c.size),
+               boundsMessage("fusion", c));
+  EXPECT_DEATH(fusionFlux(nullptr, c.first, c.middle, c.size, stderr),
+               boundsMessage("fusionFlux", c));
 }
 
 INSTANTIATE_TEST_SUITE_P(

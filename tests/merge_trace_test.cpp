@@ -2,6 +2,7 @@
 #include <tris/tris.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <numeric>
 #include <random>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "capture_stdout.h"
 #include "case_name.h"
+#include "memory_stream.h"
 #include "table_shapes.h"
 #include "trace_counts.h"
 
@@ -55,20 +57,20 @@ INSTANTIATE_TEST_SUITE_P(
             kSous + kSous + kSous + kMerge + kSous + kMerge + kSous + kTri}),
     CaseName());
 
-class RangeTraceTest : public ::testing::Test {
- protected:
-  std::string traceOfRange(std::size_t first, std::size_t size) {
-    Table table(size);
-    std::iota(table.rbegin(), table.rend(), 0);
-    return capture_.run([&] { sousTriFusion(table.data(), first, size); });
-  }
-
-  StdoutCapture capture_;
-};
+// The range sort's trace, taken from the function that writes it to a
+// stream of the caller's; that it is the stdout trace is checked in
+// trace_flux_test.cpp.
+std::string traceOfRange(std::size_t first, std::size_t size) {
+  Table table(size);
+  std::iota(table.rbegin(), table.rend(), 0);
+  return writtenTo([&](std::FILE* stream) {
+    sousTriFusionFlux(table.data(), first, size, stream);
+  });
+}
 
 // The trace of a range is that of its left half, then its right half (the
 // longer one for an odd length), then its merge, then its own line.
-TEST_F(RangeTraceTest, IsTheTracesOfBothHalvesThenTheMerge) {
+TEST(RangeTraceTest, IsTheTracesOfBothHalvesThenTheMerge) {
   for (std::size_t length = 2; length <= 300; ++length) {
     const std::size_t left = length / 2;
     std::string expected = traceOfRange(0, left);
@@ -79,7 +81,7 @@ TEST_F(RangeTraceTest, IsTheTracesOfBothHalvesThenTheMerge) {
   }
 }
 
-TEST_F(RangeTraceTest, DependsOnTheLengthNotThePosition) {
+TEST(RangeTraceTest, DependsOnTheLengthNotThePosition) {
   for (std::size_t length : {0, 1, 2, 5, 16, 33}) {
     for (std::size_t first : {1, 7, 100}) {
       ASSERT_EQ(traceOfRange(first, first + length), traceOfRange(0, length))
@@ -88,7 +90,7 @@ TEST_F(RangeTraceTest, DependsOnTheLengthNotThePosition) {
   }
 }
 
-TEST_F(RangeTraceTest, EmptyOrReversedRangeWritesOneLine) {
+TEST(RangeTraceTest, EmptyOrReversedRangeWritesOneLine) {
   EXPECT_EQ(traceOfRange(4, 4), kSous);
   EXPECT_EQ(traceOfRange(5, 4), kSous);
 }

@@ -246,17 +246,42 @@ void sortRange(std::int64_t* A, std::size_t first, std::size_t size,
 // The public functions.
 
 // A merge of runs that are not adjacent and in order would read and write
-// outside the caller's table; stop the program before it touches anything.
-void requireOrderedBounds(std::size_t first, std::size_t middle,
-                          std::size_t size) {
+// outside the caller's table; stop the program before it touches anything,
+// naming the function that was called.
+void requireOrderedBounds(const char* function, std::size_t first,
+                          std::size_t middle, std::size_t size) {
   if (first <= middle && middle <= size) {
     return;
   }
   std::fprintf(stderr,
-               "fusion: bounds out of order: first %zu, middle %zu, size %zu "
+               "%s: bounds out of order: first %zu, middle %zu, size %zu "
                "(need first <= middle <= size)\n",
-               first, middle, size);
+               function, first, middle, size);
   std::abort();
+}
+
+// The bodies of the public merge-sort functions, whose trace goes to
+// stdout or to the caller's stream, or nowhere when that is null.
+void sortWholeTable(std::int64_t* A, std::size_t size, std::FILE* stream) {
+  TraceBuffer trace(stream);
+  sortRange(A, 0, size, trace);
+  trace.add(kTriFusionLine);
+  trace.flush();
+}
+
+void sortRangeOf(std::int64_t* A, std::size_t first, std::size_t size,
+                 std::FILE* stream) {
+  TraceBuffer trace(stream);
+  sortRange(A, first, size, trace);
+  trace.flush();
+}
+
+void mergeRunsOf(const char* function, std::int64_t* A, std::size_t first,
+                 std::size_t middle, std::size_t size, std::FILE* stream) {
+  requireOrderedBounds(function, first, middle, size);
+  TraceBuffer trace(stream);
+  mergeRuns(A, first, middle - first, size - middle, trace);
+  trace.flush();
 }
 
 }  // namespace
@@ -268,24 +293,30 @@ void triInsertion(std::int32_t* A, std::int32_t n) {
 }
 
 void triFusion(std::int64_t* A, std::size_t size) {
-  TraceBuffer trace;
-  sortRange(A, 0, size, trace);
-  trace.add(kTriFusionLine);
-  trace.flush();
+  sortWholeTable(A, size, stdout);
 }
 
 void sousTriFusion(std::int64_t* A, std::size_t first, std::size_t size) {
-  TraceBuffer trace;
-  sortRange(A, first, size, trace);
-  trace.flush();
+  sortRangeOf(A, first, size, stdout);
 }
 
 void fusion(std::int64_t* A, std::size_t first, std::size_t middle,
             std::size_t size) {
-  requireOrderedBounds(first, middle, size);
-  TraceBuffer trace;
-  mergeRuns(A, first, middle - first, size - middle, trace);
-  trace.flush();
+  mergeRunsOf("fusion", A, first, middle, size, stdout);
+}
+
+void triFusionFlux(std::int64_t* A, std::size_t size, std::FILE* trace) {
+  sortWholeTable(A, size, trace);
+}
+
+void sousTriFusionFlux(std::int64_t* A, std::size_t first, std::size_t size,
+                       std::FILE* trace) {
+  sortRangeOf(A, first, size, trace);
+}
+
+void fusionFlux(std::int64_t* A, std::size_t first, std::size_t middle,
+                std::size_t size, std::FILE* trace) {
+  mergeRunsOf("fusionFlux", A, first, middle, size, trace);
 }
 
 void copySousTable(const std::int64_t* mainT, std::int64_t* underT,

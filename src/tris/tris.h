@@ -7,6 +7,7 @@
 /* NOLINTBEGIN(modernize-deprecated-headers) */
 #include <stddef.h>
 #include <stdint.h>
+#include <stdio.h>
 /* NOLINTEND(modernize-deprecated-headers) */
 
 #include <tris/tris_export.h>
@@ -23,7 +24,8 @@ TRIS_EXPORT void triInsertion(int32_t* A, int32_t n);
 
 /* Merge sort of signed 64-bit tables. Ranges are half-open: [first, size)
  * holds A[first] .. A[size - 1]. Each function writes its lines of the merge
- * trace to standard output, through stdout, before it returns:
+ * trace to standard output, through stdout, before it returns (the Flux
+ * functions below, to the stream their caller names):
  *   "Sous Tri fusion"  once per range sorted, as the range's last line;
  *   "Malloc"           once per merge, after its scratch tables are taken;
  *   "CopySousTable"    once per merge, after both runs are copied;
@@ -53,6 +55,20 @@ TRIS_EXPORT void sousTriFusion(int64_t* A, size_t first, size_t size);
  * the same trace. Bounds that are not first <= middle <= size end the
  * program with a message on stderr before anything is read or written. */
 TRIS_EXPORT void fusion(int64_t* A, size_t first, size_t middle, size_t size);
+
+/* The same three sorts with their trace sent to `trace` instead of stdout:
+ * the same bytes, handed to that stream in blocks of whole lines, each
+ * block under the stream's lock, all of it in the stream when the call
+ * returns (flushing it is the caller's, as for any stdio output). A null
+ * `trace` writes no trace at all, and the table is sorted the same. A write
+ * error does not stop the sort; it is left on the stream's error flag, for
+ * ferror(trace). A non-null `trace` must stay open for writing during the
+ * call. Since 1.1.0. */
+TRIS_EXPORT void triFusionFlux(int64_t* A, size_t size, FILE* trace);
+TRIS_EXPORT void sousTriFusionFlux(int64_t* A, size_t first, size_t size,
+                                   FILE* trace);
+TRIS_EXPORT void fusionFlux(int64_t* A, size_t first, size_t middle,
+                            size_t size, FILE* trace);
 
 /* Copies mainT[id] .. mainT[id + size - 1] into underT[0] ..
  * underT[size - 1]. The two stretches must not overlap. A size of 0 reads

@@ -26,19 +26,20 @@ constexpr std::size_t lineLength(const char (&/*line*/)[N]) {
 }
 
 // The trace of one public call, gathered on that call's stack and handed to
-// stdio in blocks. The merge trace runs to millions of lines on large
+// its stream in blocks. The merge trace runs to millions of lines on large
 // tables, and one library call per line would cost more than the sort
 // itself; a block goes through std::fwrite, which holds the stream's lock
 // for the whole block, so lines stay whole beside other threads' output.
-// Everything is flushed before the public call returns, so the trace keeps
-// its place among the caller's own writes to stdout. Each block costs the
-// stream one write to its file, so blocks are large; the cost of smaller
-// ones is measured in HACKING.md.
+// Everything is handed over before the public call returns, so the trace
+// keeps its place among the caller's own writes to the stream. Each block
+// costs the stream one write to its file, so blocks are large; the cost of
+// smaller ones is measured in HACKING.md. With no stream, nothing is
+// gathered at all.
 class TraceBuffer {
  public:
   static constexpr std::size_t kCapacity = 32768;
 
-  TraceBuffer() = default;
+  explicit TraceBuffer(std::FILE* stream) : stream_(stream) {}
   TraceBuffer(const TraceBuffer&) = delete;
   TraceBuffer& operator=(const TraceBuffer&) = delete;
   TraceBuffer(TraceBuffer&&) = delete;
@@ -53,6 +54,9 @@ class TraceBuffer {
 
   // `length` is at most kCapacity.
   void add(const char* text, std::size_t length) {
+    if (stream_ == nullptr) {
+      return;
+    }
     if (kCapacity - used_ < length) {
       flush();
     }
@@ -61,16 +65,21 @@ class TraceBuffer {
   }
 
   // Every public call adds at least one line before it flushes, and add
-  // flushes only a buffer too full for the next text, so a flush always
-  // has something to write. Failures are left on the stream's error flag,
-  // where callers of stdio look for them; the sort goes on regardless.
+  // flushes only a buffer too full for the next text, so a flush to a
+  // stream always has something to write. Failures are left on the
+  // stream's error flag, where callers of stdio look for them; the sort
+  // goes on regardless.
   void flush() {
+    if (stream_ == nullptr) {
+      return;
+    }
     assert(used_ != 0);
-    std::fwrite(text_, 1, used_, stdout);
+    std::fwrite(text_, 1, used_, stream_);
     used_ = 0;
   }
 
  private:
+  std::FILE* stream_;
   char text_[kCapacity];
   std::size_t used_ = 0;
 };

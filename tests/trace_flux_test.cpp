@@ -1,0 +1,194 @@
+// The merge sort's functions that take the trace's stream: the same bytes
+// as the stdout functions write, to the stream named, or none for null.
+#include <gtest/gtest.h>
+#include <tris/tris.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "capture_stdout.h"
+#include "memory_stream.h"
+#include "oracle.h"
+#include "require.h"
+#include "table_shapes.h"
+#include "trace_counts.h"
+
+namespace {
+
+using Table = std::vector<std::int64_t>;
+
+// The lengths of the trace tests: every length up to 64, where small ranges
+// are sorted by code of their own, and past where the trace fills the
+// module's 32 KiB buffer.
+std::vector<std::size_t> traceLengths() {
+  std::vector<std::size_t> lengths;
+  for (std::size_t length = 0; length <= 64; ++length) {
+    lengths.push_back(length);
+  }
+  for (const std::size_t length : {100, 127, 128, 129, 1000, 4097}) {
+    lengths.push_back(length);
+  }
+  return lengths;
+}
+
+const Shape kTraceShapes[] = {Shape::kAscending, Shape::kDescending,
+                              Shape::kRandomFullRange, Shape::kAllEqual};
+
+class FluxTraceTest : public ::testing::Test {
+ protected:
+  // Runs `onStdout` and `onStream` on two copies of `table`, the first
+  // writing to stdout and the second to a memory stream, and checks that
+  // both write the same trace and leave the same table.
+  template <class OnStdout, class OnStream>
+  void checkSameAsStdout(const Table& table, OnStdout onStdout,
+                         OnStream onStream, const std::string& what) {
+    Table viaStdout = table;
+    Table viaStream = table;
+    const std::string stdoutTrace =
+        capture_.run([&] { onStdout(viaStdout.data()); });
+    std::string stdoutDuringStream;
+    const std::string streamTrace = writtenTo([&](std::FILE* stream) {
+      stdoutDuringStream =
+          capture_.run([&] { onStream(viaStream.data(), stream); });
+    });
+    ASSERT_EQ(streamTrace, stdoutTrace) << what;
+    ASSERT_EQ(viaStream, viaStdout) << what;
+    ASSERT_EQ(stdoutDuringStream, "") << what;
+  }
+
+  std::mt19937_64 random_{2112};
+  StdoutCapture capture_;
+};
+
+TEST_F(FluxTraceTest, WholeSortWritesTheStdoutTraceToItsStream) {
+  for (const Shape shape : kTraceShapes) {
+    for (const std::size_t length : traceLengths()) {
+      const Table table = makeTable(shape, length, random_);
+      checkSameAsStdout(
+          table, [&](std::int64_t* A) { triFusion(A, length); },
+          [&](std::int64_t* A, std::FILE* s) { triFusionFlux(A, length, s); },
+          std::string(shapeName(shape)) + ", length " + std::to_string(length));
+    }
+  }
+}
+
+TEST_F(FluxTraceTest, RangeSortWritesTheStdoutTraceToItsStream) {
+  const Table table = makeTable(Shape::kRandomFullRange, 4200, random_);
+  for (const std::size_t first : {0, 1, 7, 100}) {
+    for (const std::size_t length : traceLengths()) {
+      const std::size_t size = first + length;
+      checkSameAsStdout(
+          table, [&](std::int64_t* A) { sousTriFusion(A, first, size); },
+          [&](std::int64_t* A, std::FILE* s) {
+            sousTriFusionFlux(A, first, size, s);
+          },
+          "range [" + std::to_string(first) + ", " + std::to_string(size) +
+              ")");
+    }
+  }
+  checkSameAsStdout(
+      table, [&](std::int64_t* A) { sousTriFusion(A, 9, 2); },
+      [&](std::int64_t* A, std::FILE* s) { sousTriFusionFlux(A, 9, 2, s); },
+      "reversed range");
+}
+
+TEST_F(FluxTraceTest, MergeWritesTheStdoutTraceToItsStream) {
+  for (const std::size_t n1 : {0, 1, 2, 17, 64, 300}) {
+    for (const std::size_t n2 : {0, 1, 3, 64, 301}) {
+      Table table = withRangeSorted(
+          withRangeSorted(makeTable(Shape::kFewDistinct, n1 + n2, random_), 0,
+                          n1),
+          n1, n1 + n2);
+      checkSameAsStdout(
+          table, [&](std::int64_t* A) { fusion(A, 0, n1, n1 + n2); },
+          [&](std::int64_t* A, std::FILE* s) {
+            fusionFlux(A, 0, n1, n1 + n2, s);
+          },
+          "runs of " + std::to_string(n1) + " and " + std::to_string(n2));
+    }
+  }
+}
+
+// With no stream there is no trace anywhere, and the table is sorted as
+// the stdout functions sort it.
+TEST_F(FluxTraceTest, NullStreamWritesNothingAndSortsTheSame) {
+  for (const std::size_t length : traceLengths()) {
+    Table table = makeTable(Shape::kRandomFullRange, length, random_);
+    const Table expected = sortedCopy(table);
+    Table range = table;
+    Table runs = withRangeSorted(withRangeSorted(table, 0, length / 3),
+                                 length / 3, length);
+    const Table mergedRuns = sortedCopy(runs);
+    const std::string out = capture_.run([&] {
+      triFusionFlux(table.data(), length, nullptr);
+      sousTriFusionFlux(range.data(), 0, length, nullptr);
+      fusionFlux(runs.data(), 0, length / 3, length, nullptr);
+    });
+    ASSERT_EQ(out, "") << "length " << length;
+    ASSERT_EQ(table, expected) << "length " << length;
+    ASSERT_EQ(range, expected) << "length " << length;
+    ASSERT_EQ(runs, mergedRuns) << "length " << length;
+  }
+  EXPECT_EQ(capture_.run([] { triFusionFlux(nullptr, 0, nullptr); }), "");
+}
+
+// A stream whose writes fail: the sort still comes out right, and the
+// failure is on that stream's error flag: at once when the trace is longer
+// than the stream's buffer, else when the caller's flush fails.
+TEST_F(FluxTraceTest, FullStreamShowsTheErrorAndTheSortStaysRight) {
+  for (const std::size_t length : {3, 4097}) {
+    std::FILE* const full = std::fopen("/dev/full", "w");
+    requireOk(full != nullptr, "fopen /dev/full");
+    Table table = makeTable(Shape::kDescending, length, random_);
+    const Table expected = sortedCopy(table);
+    const std::string out =
+        capture_.run([&] { triFusionFlux(table.data(), length, full); });
+    const bool errorAtReturn = std::ferror(full) != 0;
+    const bool flushFailed = std::fflush(full) == EOF;
+    const bool errorAfterFlush = std::ferror(full) != 0;
+    std::fclose(full);
+    EXPECT_EQ(table, expected) << "length " << length;
+    EXPECT_EQ(out, "") << "length " << length;
+    EXPECT_EQ(errorAtReturn, length > 3) << "length " << length;
+    EXPECT_EQ(flushFailed, length == 3) << "length " << length;
+    EXPECT_TRUE(errorAfterFlush) << "length " << length;
+  }
+}
+
+// Threads that sort at once, each with a stream of its own: each stream
+// gets its own sort's trace, whole, and nothing else.
+TEST(FluxThreadsTest, EachThreadsStreamGetsItsOwnTraceWhole) {
+  constexpr std::size_t kThreads = 4;
+  const std::size_t lengths[kThreads] = {20000, 20001, 3000, 1};
+  std::vector<Table> tables;
+  std::vector<std::string> expectedTraces;
+  std::mt19937_64 random(4);
+  for (const std::size_t length : lengths) {
+    tables.push_back(makeTable(Shape::kRandomFullRange, length, random));
+    Table copy = tables.back();
+    expectedTraces.push_back(
+        captureStdout([&] { triFusion(copy.data(), copy.size()); }));
+  }
+  std::vector<std::string> traces(kThreads);
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      traces[t] = writtenTo([&](std::FILE* stream) {
+        triFusionFlux(tables[t].data(), tables[t].size(), stream);
+      });
+    });
+  }
+  for (std::thread& thread : threads) {
+    thread.join();
+  }
+  for (std::size_t t = 0; t < kThreads; ++t) {
+    EXPECT_EQ(traces[t], expectedTraces[t]) << "thread " << t;
+    EXPECT_EQ(tables[t], sortedCopy(tables[t])) << "thread " << t;
+  }
+}
+
+}  // namespace
