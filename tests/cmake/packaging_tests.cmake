@@ -79,6 +79,12 @@ foreach(test IN LISTS TRIS_DIRECTORY_TESTS)
   endif()
 endforeach()
 
+add_test(NAME release.version
+         COMMAND ${CMAKE_COMMAND} -D VERSION=${PROJECT_VERSION}
+                 "-D PAGES=${PROJECT_SOURCE_DIR}/docs/man/tri-demo.1;${PROJECT_SOURCE_DIR}/docs/man/tris.3"
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/check_versions.cmake)
+set_tests_properties(release.version PROPERTIES LABELS unit)
+
 add_test(NAME manual.pages
          COMMAND ${CMAKE_COMMAND}
                  "-D PAGES=${PROJECT_SOURCE_DIR}/docs/man/tri-demo.1;${PROJECT_SOURCE_DIR}/docs/man/tris.3"
