@@ -55,7 +55,7 @@ foreach(package IN LISTS packages)
 endforeach()
 execute_process(
   COMMAND ${CMAKE_COMMAND} -D PREFIX=${ROOT}/usr -D LIBDIR=${LIBDIR}
-          -D SOURCE_DIR=${C_CONSUMER} -D WORK_DIR=${WORK_DIR}/c-consumer -D
+          -D SOURCE=${C_CONSUMER}/consumer.c -D WORK_DIR=${WORK_DIR}/c-consumer -D
           CC=${CC} -P ${CMAKE_CURRENT_LIST_DIR}/pkg_config_consumer.cmake
   COMMAND_ERROR_IS_FATAL ANY)
 
@@ -68,7 +68,8 @@ if(NOT output STREQUAL expected)
   message(FATAL_ERROR "the packaged tri-demo wrote:\n${output}")
 endif()
 
-foreach(page triInsertion triFusion sousTriFusion fusion copySousTable
+foreach(page triInsertion triFusion sousTriFusion fusion triFusionFlux
+             sousTriFusionFlux fusionFlux copySousTable
              affichertab tri-demo)
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env MANWIDTH=80 ${man} -M ${ROOT}/usr/share/man

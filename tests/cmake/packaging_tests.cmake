@@ -39,12 +39,33 @@ if(TRIS_INSTALL)
       NAME install.pkg_config_c_consumer
       COMMAND ${CMAKE_COMMAND} -D PREFIX=${INSTALL_TREE}
               -D LIBDIR=${CMAKE_INSTALL_LIBDIR}
-              -D SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}/c_consumer
+              -D SOURCE=${CMAKE_CURRENT_SOURCE_DIR}/c_consumer/consumer.c
               -D WORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/c-consumer -D CC=gcc -P
               ${CMAKE_CURRENT_SOURCE_DIR}/cmake/pkg_config_consumer.cmake)
-    set_tests_properties(install.pkg_config_c_consumer
+    # The example a user copies, built as its comment says.
+    add_test(
+      NAME examples.pkg_config
+      COMMAND
+        ${CMAKE_COMMAND} -D PREFIX=${INSTALL_TREE}
+        -D LIBDIR=${CMAKE_INSTALL_LIBDIR}
+        -D SOURCE=${PROJECT_SOURCE_DIR}/examples/pkg-config/sort_with_trace.c
+        -D WORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/examples-pkg-config -D CC=gcc
+        -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/pkg_config_consumer.cmake)
+    set_tests_properties(install.pkg_config_c_consumer examples.pkg_config
                          PROPERTIES FIXTURES_REQUIRED installed)
   endif()
+  add_test(
+    NAME examples.find_package
+    COMMAND
+      ${CMAKE_COMMAND} -D SOURCE_DIR=${PROJECT_SOURCE_DIR}/examples/find_package
+      -D WORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/examples-find-package
+      -D PROGRAM=sort_quietly -D PREFIX=${INSTALL_TREE}
+      -D LIBDIR=${CMAKE_INSTALL_LIBDIR} -D GENERATOR=${CMAKE_GENERATOR}
+      -D CXX=${CMAKE_CXX_COMPILER} "-D CXX_FLAGS=${CMAKE_CXX_FLAGS}"
+      "-D LINKER_FLAGS=${CMAKE_EXE_LINKER_FLAGS}" -P
+      ${CMAKE_CURRENT_SOURCE_DIR}/cmake/cmake_example.cmake)
+  set_tests_properties(examples.find_package PROPERTIES FIXTURES_REQUIRED
+                                                        installed)
 endif()
 if(TRIS_INSTALL AND TRIS_REBUILD_TESTS)
   add_test(
@@ -74,7 +95,7 @@ endif()
 
 get_directory_property(TRIS_DIRECTORY_TESTS TESTS)
 foreach(test IN LISTS TRIS_DIRECTORY_TESTS)
-  if(test MATCHES "^(install|subproject|shared|debian)\\.")
+  if(test MATCHES "^(install|subproject|shared|debian|examples)\\.")
     set_tests_properties(${test} PROPERTIES LABELS packaging)
   endif()
 endforeach()
