@@ -46,9 +46,12 @@ if(CMAKE_CXX_CLANG_TIDY)
 endif()
 
 # A standard library or sanitizer runtime the flags ask for: link a
-# program with them now, so that its absence is named.
-if(tris_compiler AND "${CMAKE_CXX_FLAGS} ${CMAKE_EXE_LINKER_FLAGS}" MATCHES
-                     "-stdlib=libc\\+\\+|-fsanitize")
+# program with them now, so that its absence is named. Once CMake has set
+# up the compiler in this folder, that has been seen to work.
+if(tris_compiler
+   AND NOT EXISTS ${CMAKE_BINARY_DIR}/CMakeFiles/${CMAKE_VERSION}/CMakeCXXCompiler.cmake
+   AND "${CMAKE_CXX_FLAGS} ${CMAKE_EXE_LINKER_FLAGS}" MATCHES
+       "-stdlib=libc\\+\\+|-fsanitize")
   set(tris_probe ${CMAKE_BINARY_DIR}/CMakeFiles/tris-preflight)
   file(WRITE ${tris_probe}/probe.cpp "#include <vector>\nint main() {}\n")
   separate_arguments(tris_flags UNIX_COMMAND
