@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -49,19 +50,23 @@ constexpr bool kIsFixedLength<FixedLength<N>> = true;
 // (HACKING.md has the measurements).
 constexpr std::size_t kMinFourChainMerge = 128;
 
-// Places the merge of two non-empty runs from their blocks. A small merge,
-// whose lengths are fixed, goes by its network. Otherwise runs that are
-// already in order, one wholly before the other, are two block copies. A
-// middling merge goes from both ends, when its runs are halves of a range,
-// else by the plain merge. A long one goes by stretches when its runs come
-// in long stretches of equal values, else by four chains.
+// Places the merge of two non-empty runs from their blocks into `out`, the
+// place in the table that the blocks were just copied from. A small merge,
+// whose lengths are fixed, goes by its network. Otherwise runs already in
+// order need no placing: `out` holds the left run then the right one, which
+// is their merge, so writing the blocks back would write the same values.
+// Runs in the other order, the right one wholly before the left one, are
+// two block copies. A middling merge goes from both ends, when its runs are
+// halves of a range, else by the plain merge. A long one goes by stretches
+// when its runs come in long stretches of equal values, else by four
+// chains.
 template <class LeftLength, class RightLength>
 void placeMergedRun(std::int64_t* out, const std::int64_t* ag, LeftLength n1,
                     const std::int64_t* ad, RightLength n2) {
   if constexpr (kIsFixedLength<LeftLength> && kIsFixedLength<RightLength>) {
     SmallMerge<LeftLength::value, RightLength::value>::place(out, ag, ad);
-  } else if (leftGoesBefore(ag[n1 - 1], ad[0])) {
-    std::copy(ad, ad + n2, std::copy(ag, ag + n1, out));
+  } else if (leftWhollyBefore(ag[n1 - 1], ad[0])) {
+    assert(std::equal(ag, ag + n1, out) && std::equal(ad, ad + n2, out + n1));
   } else if (!leftGoesBefore(ag[0], ad[n2 - 1])) {
     std::copy(ag, ag + n1, std::copy(ad, ad + n2, out));
   } else if (n1 + n2 < kMinFourChainMerge) {
@@ -287,8 +292,20 @@ void mergeRunsOf(const char* function, std::int64_t* A, std::size_t first,
 }  // namespace
 
 void triInsertion(std::int32_t* A, std::int32_t n) {
-  for (std::int32_t i = 1; i < n; ++i) {
-    insertKey(A, static_cast<std::size_t>(i));
+  if (n < 2) {
+    return;
+  }
+  const auto count = static_cast<std::size_t>(n);
+  // A sorted start holds its keys in place already: one compare each.
+  std::size_t i = 1;
+  while (i < count && !(A[i] < A[i - 1])) {
+    ++i;
+  }
+  for (; i < count && i < kAlwaysSelect; ++i) {
+    insertBySelects(A, i, A[i]);
+  }
+  for (; i < count; ++i) {
+    insertKey(A, i);
   }
 }
 

@@ -28,6 +28,16 @@ constexpr bool leftGoesBefore(std::int64_t left, std::int64_t right) {
   return left < right;
 }
 
+// Whether runs are already in order, the left one wholly before the right
+// one: its last value at most the right one's first. Where the two are
+// equal the rule puts the right run's equal values first, but equal values
+// are the same int64, so the left run then the right one is the same table.
+// Ranges of sorted input split inside stretches of equal values meet this.
+constexpr bool leftWhollyBefore(std::int64_t leftLast,
+                                std::int64_t rightFirst) {
+  return !(rightFirst < leftLast);
+}
+
 // Whether a chain takes its left candidate: from the bottom up when it goes
 // before the right one, from the top down when it does not.
 template <bool kUp>
@@ -273,14 +283,26 @@ std::size_t gallop(const std::int64_t* run, std::size_t from, std::size_t n,
       std::partition_point(run + low, high, goesBefore) - run);
 }
 
+// Galloping pays while stretches are long. This many gallops in a row that
+// each move fewer than kShortStretch elements say that the rest of the runs
+// is no longer made of stretches (runs of many zeros and then random values,
+// say), and the rest is handed to the four chains, which place such values
+// several times faster than galloping one or two at a time.
+constexpr std::size_t kShortStretch = 4;
+constexpr std::size_t kShortGallopsBeforeChains = 8;
+
 // Places a merge whose runs come in long stretches: each stretch that one
 // run contributes before the other's next element is found by galloping and
-// moved as one block.
+// moved as one block, until the stretches turn short.
 void placeMergedByStretches(std::int64_t* out, const std::int64_t* ag,
                             std::size_t n1, const std::int64_t* ad,
                             std::size_t n2) {
   std::size_t i = 0;
   std::size_t j = 0;
+  std::size_t shortInARow = 0;
+  const auto countShort = [&shortInARow](std::size_t moved) {
+    shortInARow = moved < kShortStretch ? shortInARow + 1 : 0;
+  };
   // The loop leaves as soon as the left run is used up, so it needs no
   // test of its own on i.
   while (j < n2) {
@@ -290,6 +312,7 @@ void placeMergedByStretches(std::int64_t* out, const std::int64_t* ag,
         gallop(ag, i, n1, [right](std::int64_t element) {
           return leftGoesBefore(element, right);
         });
+    countShort(leftEnd - i);
     out = std::copy(ag + i, ag + leftEnd, out);
     i = leftEnd;
     if (i == n1) {
@@ -301,8 +324,14 @@ void placeMergedByStretches(std::int64_t* out, const std::int64_t* ag,
         gallop(ad, j, n2, [left](std::int64_t element) {
           return !leftGoesBefore(left, element);
         });
+    countShort(rightEnd - j);
     out = std::copy(ad + j, ad + rightEnd, out);
     j = rightEnd;
+    if (shortInARow >= kShortGallopsBeforeChains && j < n2) {
+      // Both runs still hold elements: i < n1 and j < n2.
+      placeMergedInFourChains(out, ag + i, n1 - i, ad + j, n2 - j);
+      return;
+    }
   }
   out = std::copy(ag + i, ag + n1, out);
   std::copy(ad + j, ad + n2, out);
