@@ -29,7 +29,7 @@ using Table = std::vector<std::int64_t>;
 // trace.
 class FusionFixture : public ::testing::Test {
  protected:
-  void checkMerge(Table left, Table right, const std::string& what) {
+  static void checkMerge(Table left, Table right, const std::string& what) {
     std::sort(left.begin(), left.end());
     std::sort(right.begin(), right.end());
     Table table(std::begin(kGuards), std::end(kGuards));

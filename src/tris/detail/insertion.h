@@ -23,17 +23,21 @@ constexpr std::size_t kInsertionScan = 64;
 // The first of the `count` ascending elements from `first` that is greater
 // than `key`, given that the last one is. Each halving moves `first` by a
 // mask rather than a jump: on random keys a jump here would be mispredicted
-// half the time.
+// half the time. The halving is done in 32 bits (a table's count is an
+// int32_t): clang's x86 back end turns a 64-bit select in a loop back into
+// a jump when the select waits on a load, and it leaves a 32-bit one,
+// whose result is widened to step the pointer, as it is.
 inline std::int32_t* firstGreater(std::int32_t* first, std::size_t count,
                                   std::int32_t key) {
-  assert(count >= 1 && key < first[count - 1]);
-  while (count > 1) {
-    const std::size_t half = count / 2;
+  assert(count >= 1 && count <= UINT32_MAX && key < first[count - 1]);
+  auto left = static_cast<std::uint32_t>(count);
+  while (left > 1) {
+    const std::uint32_t half = left / 2;
     // The mask is all ones when the upper half is where the place lies.
-    const std::size_t mask =
-        std::size_t{0} - static_cast<std::size_t>(first[half - 1] <= key);
+    const std::uint32_t mask =
+        std::uint32_t{0} - static_cast<std::uint32_t>(first[half - 1] <= key);
     first += half & mask;
-    count -= half;
+    left -= half;
   }
   return first;
 }
@@ -43,13 +47,13 @@ inline std::int32_t* firstGreater(std::int32_t* first, std::size_t count,
 // costs more than the pass.
 constexpr std::size_t kSelectPrefix = 16;
 
-// Places `cle`, which must go before A[i - 1], into the ascending A[0, i]
-// (A[i] holding the key) by one pass from the top with no data-dependent
-// branch: each place takes the element below it when that one is greater
-// than the key, the key when it is the first such place, and keeps its own
-// element otherwise. Greater, not greater or equal, keeps the sort stable.
+// Places `cle`, the key in A[i], into the ascending A[0, i] by one pass
+// from the top with no data-dependent branch: each place takes the element
+// below it when that one is greater than the key, the key when it is the
+// first such place, and keeps its own element otherwise. Greater, not
+// greater or equal, keeps the sort stable. A key already in place stays.
 inline void insertBySelects(std::int32_t* A, std::size_t i, std::int32_t cle) {
-  assert(i >= 1 && cle == A[i] && cle < A[i - 1]);
+  assert(i >= 1 && cle == A[i]);
   std::int32_t above = A[i];
   for (std::size_t j = i; j > 0; --j) {
     const std::int32_t below = A[j - 1];
@@ -60,6 +64,12 @@ inline void insertBySelects(std::int32_t* A, std::size_t i, std::int32_t cle) {
   }
   A[0] = cle < above ? cle : above;
 }
+
+// The keys of a small table's first places are placed by the pass of
+// selects without first asking whether they are in place: in random order a
+// key among the first few is out of place often enough that the question's
+// jump mispredicts more than the short pass costs.
+constexpr std::size_t kAlwaysSelect = 8;
 
 // Inserts A[i] into the ascending A[0, i), after any equal elements, so the
 // sort stays stable. A key already in place costs one compare.
