@@ -52,12 +52,24 @@ set yrange [0:*]
 set ytics 0.25 nomirror
 set grid xtics ytics lc rgb "#dddddd"
 set key below horizontal maxcols 2 samplen 3 spacing 1.3 width 1 font "Sans,11"
-plot "$data/fusion_stable_null.dat" using 1:2:3:4 with yerrorlines lw 2.5 pt 7 ps 1.1 lc rgb "#1f5fb4" title "triFusion / std::stable_sort", \
-  "$data/fusion_sort_null.dat" using 1:2:3:4 with yerrorlines lw 2.5 pt 5 ps 1.1 lc rgb "#d62728" title "triFusion / std::sort", \
-  "$data/fusion_stable_pipe.dat" using 1:2:3:4 with yerrorlines dt 3 lw 2.5 pt 6 ps 1.1 lc rgb "#1f5fb4" title "triFusion / std::stable_sort, trace through a pipe", \
-  "$data/insertion_null.dat" using 1:2:3:4 with yerrorlines lw 2.5 pt 9 ps 1.3 lc rgb "#2ca02c" title "triInsertion / libstdc++ insertion sort", \
+# The ranges are drawn as thin bars, std::sort's and the pipe's a little
+# to either side of their n, so that no two overlap.
+set style line 1 lw 2.5 pt 7 ps 1.1 lc rgb "#1f5fb4"
+set style line 2 lw 2.5 pt 5 ps 1.1 lc rgb "#d62728"
+set style line 3 dt 3 lw 2.5 pt 6 ps 1.1 lc rgb "#1f5fb4"
+set style line 4 lw 2.5 pt 9 ps 1.3 lc rgb "#2ca02c"
+left(n) = n / 1.08
+right(n) = n * 1.08
+plot "$data/fusion_stable_null.dat" using 1:2:3:4 with yerrorbars lw 1.2 pt 7 ps 0 lc rgb "#1f5fb4" notitle, \
+  "$data/fusion_sort_null.dat" using (right(\$1)):2:3:4 with yerrorbars lw 1.2 pt 7 ps 0 lc rgb "#d62728" notitle, \
+  "$data/fusion_stable_pipe.dat" using (left(\$1)):2:3:4 with yerrorbars lw 1.2 pt 7 ps 0 lc rgb "#1f5fb4" notitle, \
+  "$data/insertion_null.dat" using 1:2:3:4 with yerrorbars lw 1.2 pt 7 ps 0 lc rgb "#2ca02c" notitle, \
+  "$data/fusion_stable_null.dat" using 1:2 with linespoints ls 1 title "triFusion / std::stable_sort", \
+  "$data/fusion_sort_null.dat" using (right(\$1)):2 with linespoints ls 2 title "triFusion / std::sort", \
+  "$data/fusion_stable_pipe.dat" using (left(\$1)):2 with linespoints ls 3 title "triFusion / std::stable_sort, trace through a pipe", \
+  "$data/insertion_null.dat" using 1:2 with linespoints ls 4 title "triInsertion / libstdc++ insertion sort", \
   "$data/fusion_stable_null.dat" using 1:(\$1 >= 1e4 ? \$2 : NaN):(sprintf("%.2f", \$2)) with labels offset 0,-1.2 font "Sans,11" tc rgb "#1f5fb4" notitle, \
-  "$data/fusion_stable_pipe.dat" using 1:(\$1 >= 1e4 ? \$2 : NaN):(sprintf("%.2f", \$2)) with labels offset 0,1.2 font "Sans,11" tc rgb "#1f5fb4" notitle, \
+  "$data/fusion_stable_pipe.dat" using (left(\$1)):(\$1 >= 1e4 ? \$2 : NaN):(sprintf("%.2f", \$2)) with labels offset -2.6,0.8 font "Sans,11" tc rgb "#1f5fb4" notitle, \
   "$data/insertion_null.dat" using 1:(\$1 < 1e4 ? \$2 : NaN):(sprintf("%.2f", \$2)) with labels offset 0,-1.2 font "Sans,11" tc rgb "#2ca02c" notitle, \
   "$data/insertion_null.dat" using 1:(\$1 >= 1e4 ? \$2 : NaN):(sprintf("%.2f", \$2)) with labels offset 3,0 font "Sans,11" tc rgb "#2ca02c" notitle
 

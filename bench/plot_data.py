@@ -61,7 +61,7 @@ def main(path, folder):
             "faster.  Each point is the median over "
             f"{meta['processes']} processes of ratios timed round by round in "
             "one process; the bars show the range over the processes.\\n"
-            f"{meta['machine']}, Debian 12, {meta['compiler']} at -O3 "
+            f"{meta['machine']}, Debian 12, {meta['compiler'].strip()} at -O3 "
             f"({meta['date']}, {meta['commit']}).  The merge sort's trace "
             "goes to /dev/null, or through a pipe to cat on another CPU "
             "where the key says so.\n")

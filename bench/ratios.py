@@ -238,7 +238,7 @@ def length_text(n):
 def print_tables(results):
     meta = results["meta"]
     warm, cold = results["warm"], results["cold"]
-    print(f"Machine: {meta['machine']}; {meta['compiler']}; "
+    print(f"Machine: {meta['machine']}; {meta['compiler'].strip()}; "
           f"{meta['processes']} processes; CPUs used: "
           f"{', '.join(str(c) for c in meta['cpus'])}.")
     print("Each cell: median over the processes of the per-round ratio "
@@ -255,15 +255,17 @@ def print_tables(results):
             ("triFusion by shape, int64",
              [(shape, n) for shape in results["shapes"] if shape != "random"
               for n in SHAPE_LENGTHS])):
-        print(f"| {title} | n | {header} |")
-        print("|---|---|" + "---|" * len(heads))
+        lines = []
         for shape, n in rows:
             cells = [cell(lookup(merge, shape=shape, n=n, sink=s, reference=r))
                      for r, s in heads]
             if any(c != "-" for c in cells):
-                print(f"| {shape.replace('_', ' ')} | {length_text(n)} | "
-                      + " | ".join(cells) + " |")
-        print()
+                lines.append(f"| {shape.replace('_', ' ')} | "
+                             f"{length_text(n)} | " + " | ".join(cells) + " |")
+        if lines:
+            print(f"| {title} | n | {header} |")
+            print("|---|---|" + "---|" * len(heads))
+            print("\n".join(lines) + "\n")
     insertion = [f for f in warm if f["family"] == "insertion"]
     if insertion:
         print("| triInsertion, int32 | n | / libstdc++ insertion sort | "
@@ -395,7 +397,7 @@ def main():
     about = json.loads(subprocess.run([paired, "--about"],
                                       stdout=subprocess.PIPE, text=True,
                                       check=True).stdout)
-    shapes, compiler = about["shapes"], about["compiler"]
+    shapes, compiler = about["shapes"], about["compiler"].strip()
     jobs = warm_jobs(parts, shapes)
     sinks = list(SINKS) if args.sinks == "both" else [args.sinks]
     started = time.monotonic()
