@@ -36,22 +36,24 @@ TEST_P(EveryShapeTest, IsFoundByItsName) {
   EXPECT_EQ(found, GetParam());
 }
 
-// The shapes that makeTable says survive narrowing to int32.
-TEST_P(EveryShapeTest, StaysWithinThreeTimesTheLengthUnlessDrawnWide) {
-  const Shape shape = GetParam();
-  if (shape == Shape::kRandom || shape == Shape::kZeros45 ||
-      shape == Shape::kZeros55 || shape == Shape::kExtremesAndWide) {
-    GTEST_SKIP() << "drawn over the whole int64 range";
-  }
-  const std::size_t length = 5000;
-  for (const std::int64_t value : tableOf(shape, length)) {
-    ASSERT_LE(std::llabs(value), static_cast<long long>(3 * length));
-  }
-}
-
 INSTANTIATE_TEST_SUITE_P(Shapes, EveryShapeTest,
                          ::testing::ValuesIn(kAllShapes),
                          ::testing::PrintToStringParamName());
+
+// The shapes that makeTable says survive narrowing to int32.
+TEST(NarrowShapeTest, StaysWithinThreeTimesTheLengthUnlessDrawnWide) {
+  const std::size_t length = 5000;
+  for (const Shape shape : kAllShapes) {
+    if (shape == Shape::kRandom || shape == Shape::kZeros45 ||
+        shape == Shape::kZeros55 || shape == Shape::kExtremesAndWide) {
+      continue;  // drawn over the whole int64 range
+    }
+    for (const std::int64_t value : tableOf(shape, length)) {
+      ASSERT_LE(std::llabs(value), static_cast<long long>(3 * length))
+          << shapeName(shape);
+    }
+  }
+}
 
 TEST(ShapeNameTest, ANameNoShapeHasIsRefused) {
   Shape found = Shape::kAscending;
