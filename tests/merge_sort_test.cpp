@@ -54,18 +54,15 @@ TEST_P(MergeSortShapeTest, MatchesStdSortAtLargerLengths) {
 
 TEST_P(MergeSortShapeTest, MatchesStdSortOnALargeTable) { checkSort(100000); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, MergeSortShapeTest,
-    ::testing::Values(Shape::kRandomFullRange, Shape::kFewDistinct,
-                      Shape::kAscending, Shape::kDescending, Shape::kAllEqual,
-                      Shape::kPipeOrgan, Shape::kSaw, Shape::kExtremesAndWide),
-    ::testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(Shapes, MergeSortShapeTest,
+                         ::testing::ValuesIn(kAllShapes),
+                         ::testing::PrintToStringParamName());
 
 // Every range of a table of 40: the range is sorted, the rest untouched.
 TEST(SubRangeSortTest, SortsTheRangeAloneAndLeavesTheRestAsItWas) {
   std::mt19937_64 random(3);
   StdoutCapture capture;
-  const Table original = makeTable(Shape::kFewDistinct, 40, random);
+  const Table original = makeTable(Shape::kFewUnique4, 40, random);
   for (std::size_t first = 0; first <= original.size(); ++first) {
     for (std::size_t size = first; size <= original.size(); ++size) {
       Table table = original;

@@ -99,7 +99,7 @@ TEST(WholeSortTraceCountTest, HasTwoLMinusOneRangeLinesAndLMinusOneMerges) {
   StdoutCapture capture;
   std::mt19937_64 random(7);
   for (std::size_t length : {4, 5, 64, 100, 1000, 4097}) {
-    Table table = makeTable(Shape::kRandomFullRange, length, random);
+    Table table = makeTable(Shape::kRandom, length, random);
     const std::string trace =
         capture.run([&] { triFusion(table.data(), table.size()); });
     EXPECT_EQ(countTraceLines(trace), expectedWholeSortCounts(length))
@@ -115,8 +115,8 @@ TEST(WholeSortTraceCountTest, IsTheSameForAnyValuesOfOneLength) {
   std::mt19937_64 random(11);
   for (std::size_t length : {6, 31, 1000}) {
     std::string reference;
-    for (Shape shape : {Shape::kAscending, Shape::kDescending,
-                        Shape::kRandomFullRange, Shape::kAllEqual}) {
+    for (Shape shape : {Shape::kAscending, Shape::kDescending, Shape::kRandom,
+                        Shape::kAllEqual}) {
       Table table = makeTable(shape, length, random);
       const std::string trace =
           capture.run([&] { triFusion(table.data(), table.size()); });

@@ -32,7 +32,7 @@ class ScratchUseTest : public ::testing::TestWithParam<std::size_t> {};
 TEST_P(ScratchUseTest, TakesTwoBlocksPerMergeAndReleasesThemAll) {
   const std::size_t length = GetParam();
   std::mt19937_64 random(length);
-  Table table = makeTable(Shape::kRandomFullRange, length, random);
+  Table table = makeTable(Shape::kRandom, length, random);
   HeapLedger ledger;
   sortRecorded(table, ledger);
 
@@ -76,7 +76,7 @@ TEST_P(ScratchRefusedTest, StillSortsWithTheSameTraceAndLeaksNothing) {
   std::size_t totalRefused = 0;
   for (std::size_t length : {2, 3, 17, 1000}) {
     for (Shape shape :
-         {Shape::kRandomFullRange, Shape::kFewDistinct, Shape::kDescending}) {
+         {Shape::kRandom, Shape::kFewUnique4, Shape::kDescending}) {
       Table table = makeTable(shape, length, random);
       const Table expected = sortedCopy(table);
       Table unhindered = table;

@@ -36,7 +36,7 @@ std::vector<std::size_t> traceLengths() {
 }
 
 const Shape kTraceShapes[] = {Shape::kAscending, Shape::kDescending,
-                              Shape::kRandomFullRange, Shape::kAllEqual};
+                              Shape::kRandom, Shape::kAllEqual};
 
 class FluxTraceTest : public ::testing::Test {
  protected:
@@ -77,7 +77,7 @@ TEST_F(FluxTraceTest, WholeSortWritesTheStdoutTraceToItsStream) {
 }
 
 TEST_F(FluxTraceTest, RangeSortWritesTheStdoutTraceToItsStream) {
-  const Table table = makeTable(Shape::kRandomFullRange, 4200, random_);
+  const Table table = makeTable(Shape::kRandom, 4200, random_);
   for (const std::size_t first : {0, 1, 7, 100}) {
     for (const std::size_t length : traceLengths()) {
       const std::size_t size = first + length;
@@ -100,7 +100,7 @@ TEST_F(FluxTraceTest, MergeWritesTheStdoutTraceToItsStream) {
   for (const std::size_t n1 : {0, 1, 2, 17, 64, 300}) {
     for (const std::size_t n2 : {0, 1, 3, 64, 301}) {
       Table table = withRangeSorted(
-          withRangeSorted(makeTable(Shape::kFewDistinct, n1 + n2, random_), 0,
+          withRangeSorted(makeTable(Shape::kFewUnique4, n1 + n2, random_), 0,
                           n1),
           n1, n1 + n2);
       checkSameAsStdout(
@@ -117,7 +117,7 @@ TEST_F(FluxTraceTest, MergeWritesTheStdoutTraceToItsStream) {
 // the stdout functions sort it.
 TEST_F(FluxTraceTest, NullStreamWritesNothingAndSortsTheSame) {
   for (const std::size_t length : traceLengths()) {
-    Table table = makeTable(Shape::kRandomFullRange, length, random_);
+    Table table = makeTable(Shape::kRandom, length, random_);
     const Table expected = sortedCopy(table);
     Table range = table;
     Table runs = withRangeSorted(withRangeSorted(table, 0, length / 3),
@@ -168,7 +168,7 @@ TEST(FluxThreadsTest, EachThreadsStreamGetsItsOwnTraceWhole) {
   std::vector<std::string> expectedTraces;
   std::mt19937_64 random(4);
   for (const std::size_t length : lengths) {
-    tables.push_back(makeTable(Shape::kRandomFullRange, length, random));
+    tables.push_back(makeTable(Shape::kRandom, length, random));
     Table copy = tables.back();
     expectedTraces.push_back(
         captureStdout([&] { triFusion(copy.data(), copy.size()); }));
