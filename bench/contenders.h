@@ -23,6 +23,12 @@ inline void fusionSort(std::int64_t* table, std::size_t length) {
   triFusion(table, length);
 }
 
+// The merge sort with no trace at all: what a program that keeps its
+// standard output to itself pays.
+inline void untracedFusionSort(std::int64_t* table, std::size_t length) {
+  triFusionFlux(table, length, nullptr);
+}
+
 inline void insertionSort(std::int32_t* table, std::size_t length) {
   triInsertion(table, static_cast<std::int32_t>(length));
 }
@@ -48,6 +54,14 @@ inline void libstdcxxInsertion(std::int32_t* table, std::size_t length) {
 // The merge sort against the two library sorts, on int64.
 inline constexpr Contender<std::int64_t> kMergeContenders[] = {
     {"triFusion", "triFusion", bench_sorts::fusionSort},
+    {"stable_sort", "std::stable_sort", bench_sorts::stableSort<std::int64_t>},
+    {"sort", "std::sort", bench_sorts::stdSort<std::int64_t>},
+};
+
+// The same with the merge sort writing no trace.
+inline constexpr Contender<std::int64_t> kUntracedMergeContenders[] = {
+    {"triFusionFlux_null", "triFusionFlux(A, n, NULL)",
+     bench_sorts::untracedFusionSort},
     {"stable_sort", "std::stable_sort", bench_sorts::stableSort<std::int64_t>},
     {"sort", "std::sort", bench_sorts::stdSort<std::int64_t>},
 };

@@ -18,8 +18,9 @@
 //                      [--min-seconds=S] job...
 //        paired_ratios --about   (its compiler and the shapes it measures)
 // where each job is merge:SHAPE:N (triFusion against std::stable_sort and
-// std::sort, int64) or insertion:SHAPE:N (triInsertion against libstdc++'s
-// insertion sort and std::sort, int32), SHAPE a name from table_shapes.h.
+// std::sort, int64), untraced:SHAPE:N (the same with triFusionFlux and no
+// trace) or insertion:SHAPE:N (triInsertion against libstdc++'s insertion
+// sort and std::sort, int32), SHAPE a name from table_shapes.h.
 // The program does not pin itself: run it under `taskset -c CPU`, as
 // bench/ratios.py does. The pipe's reader runs on --sink-cpu, else wherever
 // this process may run.
@@ -61,8 +62,10 @@ constexpr std::size_t kMaxRounds = 240;
 // input from round to round.
 constexpr std::size_t kLeastPoolTables = 4;
 
+enum class Family { kMerge, kUntracedMerge, kInsertion };
+
 struct Job {
-  bool merge = false;
+  Family family = Family::kMerge;
   Shape shape = Shape::kRandom;
   std::size_t length = 0;
 };
@@ -91,11 +94,13 @@ bool parseJob(const std::string& text, Job* job) {
   char* end = nullptr;
   const unsigned long long length =
       std::strtoull(text.c_str() + second + 1, &end, 10);
-  if ((family != "merge" && family != "insertion") || *end != '\0' ||
-      length == 0 || !shapeNamed(shape.c_str(), &job->shape)) {
+  if ((family != "merge" && family != "untraced" && family != "insertion") ||
+      *end != '\0' || length == 0 || !shapeNamed(shape.c_str(), &job->shape)) {
     return false;
   }
-  job->merge = family == "merge";
+  job->family = family == "merge"      ? Family::kMerge
+                : family == "untraced" ? Family::kUntracedMerge
+                                       : Family::kInsertion;
   job->length = static_cast<std::size_t>(length);
   return true;
 }
@@ -346,11 +351,18 @@ int main(int argc, char** argv) {
                "\n",
                compiler(), ::sched_getcpu());
   for (const Job& job : jobs) {
-    if (job.merge) {
-      runJob(report, options, "merge", kMergeContenders, job, makeInt64Pool);
-    } else {
-      runJob(report, options, "insertion", kInsertionContenders, job,
-             makeInt32Pool);
+    switch (job.family) {
+      case Family::kMerge:
+        runJob(report, options, "merge", kMergeContenders, job, makeInt64Pool);
+        break;
+      case Family::kUntracedMerge:
+        runJob(report, options, "untraced", kUntracedMergeContenders, job,
+               makeInt64Pool);
+        break;
+      case Family::kInsertion:
+        runJob(report, options, "insertion", kInsertionContenders, job,
+               makeInt32Pool);
+        break;
     }
   }
   // The reader ends when the pipe's last writer is gone.

@@ -39,10 +39,12 @@ INSERTION_JOBS = ([("random", n) for n in (8, 16, 64, 256, 10000)] +
 MERGE_RANDOM_LENGTHS = (16, 64, 256, 1024, 4096, 10000, 100000, 1000000)
 SHAPE_LENGTHS = (100000, 1000000)
 COLD_JOBS = [("random", 10000), ("random", 1000000)]
+UNTRACED_LENGTHS = (10000, 1000000)
 MERGE_KEYS = ("triFusion", "stable_sort", "sort")
 TITLES = {"triFusion": "triFusion", "stable_sort": "std::stable_sort",
           "sort": "std::sort", "triInsertion": "triInsertion",
-          "insertion_sort": "libstdc++ insertion sort"}
+          "insertion_sort": "libstdc++ insertion sort",
+          "triFusionFlux_null": "triFusionFlux(A, n, NULL)"}
 SINKS = ("null", "pipe")
 PADDING_STEP = 1237  # bytes of environment added per process
 
@@ -266,6 +268,16 @@ def print_tables(results):
             print(f"| {title} | n | {header} |")
             print("|---|---|" + "---|" * len(heads))
             print("\n".join(lines) + "\n")
+    untraced = [f for f in warm if f["family"] == "untraced"]
+    if untraced:
+        print("| triFusionFlux(A, n, NULL), no trace, random int64 | n | "
+              "/ std::stable_sort | / std::sort |")
+        print("|---|---|---|---|")
+        for n in UNTRACED_LENGTHS:
+            cells = [cell(lookup(untraced, shape="random", n=n, reference=r))
+                     for r in ("stable_sort", "sort")]
+            print(f"| random | {length_text(n)} | " + " | ".join(cells) + " |")
+        print()
     insertion = [f for f in warm if f["family"] == "insertion"]
     if insertion:
         print("| triInsertion, int32 | n | / libstdc++ insertion sort | "
@@ -332,10 +344,13 @@ def warm_jobs(parts, shapes):
     if "shapes" in parts:
         merge += [f"merge:{shape}:{n}" for shape in shapes
                   if shape != "random" for n in SHAPE_LENGTHS]
+    untraced = []
+    if "merge" in parts:
+        untraced = [f"untraced:random:{n}" for n in UNTRACED_LENGTHS]
     insertion = []
     if "insertion" in parts:
         insertion = [f"insertion:{shape}:{n}" for shape, n in INSERTION_JOBS]
-    return {"null": insertion + merge, "pipe": merge}
+    return {"null": insertion + merge + untraced, "pipe": merge}
 
 
 def cold_pairs(binary, args, cpus_used):
