@@ -3,6 +3,7 @@
 #ifndef TRIS_DETAIL_INSERTION_H
 #define TRIS_DETAIL_INSERTION_H
 
+#include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -50,25 +51,26 @@ constexpr std::size_t kSelectPrefix = 16;
 // Places `cle`, the key in A[i], into the ascending A[0, i] by one pass
 // from the top with no data-dependent branch: each place takes the element
 // below it when that one is greater than the key, the key when it is the
-// first such place, and keeps its own element otherwise. Greater, not
-// greater or equal, keeps the sort stable. A key already in place stays.
+// first such place, and keeps its own element otherwise, which is the key
+// held between the two neighbours, max(below, min(key, own)). Greater, not
+// greater or equal, keeps the sort stable; a key already in place stays.
+// Written with min and max, which both compilers make conditional moves,
+// where nested ternaries were turned into jumps in some inlined contexts.
 inline void insertBySelects(std::int32_t* A, std::size_t i, std::int32_t cle) {
   assert(i >= 1 && cle == A[i]);
   std::int32_t above = A[i];
   for (std::size_t j = i; j > 0; --j) {
     const std::int32_t below = A[j - 1];
-    const bool shift = cle < below;
-    const bool place = cle < above;
-    A[j] = shift ? below : (place ? cle : above);
+    A[j] = std::max(below, std::min(cle, above));
     above = below;
   }
-  A[0] = cle < above ? cle : above;
+  A[0] = std::min(cle, above);
 }
 
-// The keys of a small table's first places are placed by the pass of
-// selects without first asking whether they are in place: in random order a
-// key among the first few is out of place often enough that the question's
-// jump mispredicts more than the short pass costs.
+// The keys of a table's first places are placed by the pass of selects
+// without first asking, key by key, whether they are in place: in random
+// order a key among the first few is out of place often enough that the
+// question's jump mispredicts more than the short pass costs.
 constexpr std::size_t kAlwaysSelect = 8;
 
 // Inserts A[i] into the ascending A[0, i), after any equal elements, so the
