@@ -45,12 +45,13 @@ enum class RunValues {
   kAllEqual,     // one value in both runs
   kStretches,    // stretches of about 40 equal values
   kInterleaved,  // even values on the left, odd ones on the right
+  kHalfZeros,    // zero in 55 % of the places, random elsewhere
 };
 
 constexpr RunValues kAllRunValues[] = {
-    RunValues::kRandom,    RunValues::kFewValues,  RunValues::kLeftBelow,
-    RunValues::kLeftAbove, RunValues::kTouching,   RunValues::kAllEqual,
-    RunValues::kStretches, RunValues::kInterleaved};
+    RunValues::kRandom,    RunValues::kFewValues,   RunValues::kLeftBelow,
+    RunValues::kLeftAbove, RunValues::kTouching,    RunValues::kAllEqual,
+    RunValues::kStretches, RunValues::kInterleaved, RunValues::kHalfZeros};
 
 const char* runValuesName(RunValues values) {
   switch (values) {
@@ -70,6 +71,8 @@ const char* runValuesName(RunValues values) {
       return "stretches";
     case RunValues::kInterleaved:
       return "interleaved";
+    case RunValues::kHalfZeros:
+      return "half zeros";
   }
   return "?";
 }
@@ -94,6 +97,8 @@ std::int64_t valueAt(RunValues values, bool leftRun, std::size_t k,
       return static_cast<std::int64_t>(random() % 10000) / 40;
     case RunValues::kInterleaved:
       return 2 * index + (leftRun ? 0 : 1);
+    case RunValues::kHalfZeros:
+      return random() % 100 < 55 ? 0 : static_cast<std::int64_t>(random());
   }
   return 0;
 }
@@ -141,6 +146,11 @@ LengthPairs halves() {
     pairs.emplace_back(n1, n1);
     pairs.emplace_back(n1, n1 + 1);
   }
+  return pairs;
+}
+
+LengthPairs withPairs(LengthPairs pairs, const LengthPairs& more) {
+  pairs.insert(pairs.end(), more.begin(), more.end());
   return pairs;
 }
 
@@ -216,10 +226,13 @@ INSTANTIATE_TEST_SUITE_P(
                       withLongOnes(everyPair({1,  2,  3,  4,   5,   7,  8,
                                               9,  15, 16, 17,  31,  32, 33,
                                               63, 64, 65, 127, 128, 129}))},
-        PlacementCase{
-            {"ByStretches"},
-            placeMergedByStretches,
-            withLongOnes(everyPair({0, 1, 2, 3, 31, 32, 33, 40, 64, 65, 500}))},
+        PlacementCase{{"ByStretches"},
+                      placeMergedByStretches,
+                      withLongOnes(withPairs(
+                          everyPair({0, 1, 2, 3, 31, 32, 33, 40, 64, 65, 500}),
+                          // long enough for several parts between stretches to
+                          // go by chains
+                          {{9000, 9000}, {6000, 11000}}))},
         PlacementCase{{"ByRotations"},
                       placeByRotations,
                       withLongOnes(everyPair(upTo(20)))}),

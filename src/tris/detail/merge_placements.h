@@ -284,16 +284,38 @@ std::size_t gallop(const std::int64_t* run, std::size_t from, std::size_t n,
 }
 
 // Galloping pays while stretches are long. This many gallops in a row that
-// each move fewer than kShortStretch elements say that the rest of the runs
-// is no longer made of stretches (runs of many zeros and then random values,
-// say), and the rest is handed to the four chains, which place such values
-// several times faster than galloping one or two at a time.
+// each move fewer than kShortStretch elements say that this part of the
+// runs is not made of stretches (the random values on either side of a
+// block of zeros, say): the next kChainedPart elements of the merge are
+// then placed by four chains, which place such values several times faster
+// than galloping one or two at a time, and galloping resumes after them.
 constexpr std::size_t kShortStretch = 4;
 constexpr std::size_t kShortGallopsBeforeChains = 8;
+constexpr std::size_t kChainedPart = 4096;
+
+// Places the next `count` elements of the merge of ag[i, n1) and
+// ad[j, n2), at most what both hold, into out, by four chains, and moves
+// i and j past them.
+void placeNextByChains(std::int64_t* out, const std::int64_t* ag,
+                       std::size_t n1, std::size_t& i, const std::int64_t* ad,
+                       std::size_t n2, std::size_t& j, std::size_t count) {
+  const std::size_t fromLeft = leftShare(ag + i, n1 - i, ad + j, n2 - j, count);
+  const std::size_t fromRight = count - fromLeft;
+  if (fromLeft == 0) {
+    std::copy(ad + j, ad + j + fromRight, out);
+  } else if (fromRight == 0) {
+    std::copy(ag + i, ag + i + fromLeft, out);
+  } else {
+    placeMergedInFourChains(out, ag + i, fromLeft, ad + j, fromRight);
+  }
+  i += fromLeft;
+  j += fromRight;
+}
 
 // Places a merge whose runs come in long stretches: each stretch that one
 // run contributes before the other's next element is found by galloping and
-// moved as one block, until the stretches turn short.
+// moved as one block; where the stretches turn short, a part of the merge
+// goes by chains.
 void placeMergedByStretches(std::int64_t* out, const std::int64_t* ag,
                             std::size_t n1, const std::int64_t* ad,
                             std::size_t n2) {
@@ -328,9 +350,13 @@ void placeMergedByStretches(std::int64_t* out, const std::int64_t* ag,
     out = std::copy(ad + j, ad + rightEnd, out);
     j = rightEnd;
     if (shortInARow >= kShortGallopsBeforeChains && j < n2) {
-      // Both runs still hold elements: i < n1 and j < n2.
-      placeMergedInFourChains(out, ag + i, n1 - i, ad + j, n2 - j);
-      return;
+      const std::size_t count = std::min(kChainedPart, (n1 - i) + (n2 - j));
+      placeNextByChains(out, ag, n1, i, ad, n2, j, count);
+      out += count;
+      shortInARow = 0;
+      if (i == n1) {
+        break;
+      }
     }
   }
   out = std::copy(ag + i, ag + n1, out);
@@ -340,8 +366,9 @@ void placeMergedByStretches(std::int64_t* out, const std::int64_t* ag,
 // Whether a merge is worth placing by stretches, judged from samples: in
 // each run, evenly spaced elements are compared with the element a fixed
 // distance further on. Equal means a stretch of equal values at least that
-// long, which the merge places as one piece; when most samples show one,
-// galloping beats stepping. Random runs, even with a few repeated values,
+// long, which the merge places as one piece; when a quarter of the samples
+// show one, galloping beats stepping, since the parts between the stretches
+// go by chains all the same. Random runs, even with a few repeated values,
 // show none, and cost only the samples.
 bool comesInLongStretches(const std::int64_t* ag, std::size_t n1,
                           const std::int64_t* ad, std::size_t n2) {
@@ -357,7 +384,7 @@ bool comesInLongStretches(const std::int64_t* ag, std::size_t n1,
     return found;
   };
   return n1 > kStretch && n2 > kStretch &&
-         stretches(ag, n1) + stretches(ad, n2) >= kSamples;
+         stretches(ag, n1) + stretches(ad, n2) >= kSamples / 2;
 }
 
 // Merges the adjacent ascending runs [first, middle) and [middle, last) in
