@@ -1,6 +1,6 @@
 # Install rules: the library, its headers, the CMake package, the pkg-config
 # file, the demo and the manual pages. Each file belongs to one of three
-# components, which the Debian packages follow (cmake/package.cmake):
+# components, which the Debian packages follow (debian/*.install):
 #   runtime      the shared library itself;
 #   development  headers, the static library or the shared library's link,
 #                the CMake package, tris.pc, the section-3 pages;
@@ -39,14 +39,25 @@ install(
   DESTINATION ${TRIS_CMAKE_DIR}
   COMPONENT development)
 
-# tris.pc finds the tree it sits in from its own place, so one file is right
-# under any prefix: cmake --install --prefix, or the packages' /usr.
-if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
-  message(FATAL_ERROR "tris.pc needs CMAKE_INSTALL_LIBDIR relative to the "
-                      "prefix, not ${CMAKE_INSTALL_LIBDIR}")
+# By default tris.pc finds the tree it sits in from its own place, so one
+# file is right under any prefix given to cmake --install --prefix, and
+# after the tree is moved. A distribution's package, whose files stay where
+# they are installed, names the prefix itself instead: pkg-config only
+# recognises a system directory, and drops it from the flags, when it is
+# written plainly. TRIS_PC_RELOCATABLE chooses (CMakeLists.txt).
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}"
+   OR IS_ABSOLUTE "${CMAKE_INSTALL_INCLUDEDIR}")
+  message(FATAL_ERROR "tris.pc needs CMAKE_INSTALL_LIBDIR and "
+                      "CMAKE_INSTALL_INCLUDEDIR relative to the prefix, not "
+                      "${CMAKE_INSTALL_LIBDIR} and ${CMAKE_INSTALL_INCLUDEDIR}")
 endif()
-file(RELATIVE_PATH TRIS_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig
-     /prefix)
+if(TRIS_PC_RELOCATABLE)
+  file(RELATIVE_PATH TRIS_PC_TO_PREFIX
+       /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+  set(TRIS_PC_PREFIX "\${pcfiledir}/${TRIS_PC_TO_PREFIX}")
+else()
+  set(TRIS_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/tris.pc.in
                ${CMAKE_CURRENT_BINARY_DIR}/tris.pc @ONLY)
 install(
@@ -55,4 +66,3 @@ install(
   COMPONENT development)
 
 include(${CMAKE_CURRENT_LIST_DIR}/manual.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/package.cmake)

@@ -1,5 +1,6 @@
 # What other projects see of the module: the installed package (CMake and
-# pkg-config), add_subdirectory, the shared library's exports, the .deb.
+# pkg-config), add_subdirectory, the shared library's exports. The Debian
+# packages are checked by .ci/check-debian-packages.
 set(CONSUMER_OPTIONS
     -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}
     "-DCMAKE_CXX_FLAGS=${CMAKE_CXX_FLAGS}"
@@ -33,8 +34,10 @@ if(TRIS_INSTALL)
                  ${CMAKE_CURRENT_BINARY_DIR}/install_consumer/consumer)
   set_tests_properties(install.consumer PROPERTIES FIXTURES_REQUIRED installed)
   # A sanitized libtris needs its sanitizer's runtime, which a plain C link
-  # with pkg-config's flags does not bring; those builds skip this one.
-  if(NOT CMAKE_EXE_LINKER_FLAGS MATCHES "-fsanitize")
+  # with pkg-config's flags does not bring; those builds skip this one. So
+  # does a build whose tris.pc names its own prefix rather than the tree it
+  # is installed in (the Debian packages' autopkgtest checks that one).
+  if(TRIS_PC_RELOCATABLE AND NOT CMAKE_EXE_LINKER_FLAGS MATCHES "-fsanitize")
     add_test(
       NAME install.pkg_config_c_consumer
       COMMAND ${CMAKE_COMMAND} -D PREFIX=${INSTALL_TREE}
@@ -67,17 +70,6 @@ if(TRIS_INSTALL)
   set_tests_properties(examples.find_package PROPERTIES FIXTURES_REQUIRED
                                                         installed)
 endif()
-if(TRIS_INSTALL AND TRIS_REBUILD_TESTS)
-  add_test(
-    NAME debian.packages
-    COMMAND
-      ${CMAKE_COMMAND} -D SOURCE_DIR=${PROJECT_SOURCE_DIR}
-      -D WORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/debian-packages
-      -D C_CONSUMER=${CMAKE_CURRENT_SOURCE_DIR}/c_consumer
-      -D LISTING=${CMAKE_CURRENT_SOURCE_DIR}/cmake/demo_listing.txt -D CC=gcc
-      -D CPACK=${CMAKE_CPACK_COMMAND} -P
-      ${CMAKE_CURRENT_SOURCE_DIR}/cmake/debian_packages.cmake)
-endif()
 # Taken in with add_subdirectory, tris must need no GoogleTest: the consumer
 # is configured with find_package(GTest) disabled and no downloads.
 add_consumer_test(
@@ -95,7 +87,7 @@ endif()
 
 get_directory_property(TRIS_DIRECTORY_TESTS TESTS)
 foreach(test IN LISTS TRIS_DIRECTORY_TESTS)
-  if(test MATCHES "^(install|subproject|shared|debian|examples)\\.")
+  if(test MATCHES "^(install|subproject|shared|examples)\\.")
     set_tests_properties(${test} PROPERTIES LABELS packaging)
   endif()
 endforeach()
@@ -103,6 +95,7 @@ endforeach()
 add_test(NAME release.version
          COMMAND ${CMAKE_COMMAND} -D VERSION=${PROJECT_VERSION}
                  "-D PAGES=${PROJECT_SOURCE_DIR}/docs/man/tri-demo.1;${PROJECT_SOURCE_DIR}/docs/man/tris.3"
+                 -D DEBIAN_CHANGELOG=${PROJECT_SOURCE_DIR}/debian/changelog
                  -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/check_versions.cmake)
 set_tests_properties(release.version PROPERTIES LABELS unit)
 
