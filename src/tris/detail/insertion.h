@@ -24,17 +24,19 @@ constexpr std::size_t kInsertionScan = 64;
 // The first of the `count` ascending elements from `first` that is greater
 // than `key`, given that the last one is. Each halving moves `first` by a
 // mask rather than a jump: on random keys a jump here would be mispredicted
-// half the time. The halving is done in 32 bits (a table's count is an
-// int32_t): clang's x86 back end turns a 64-bit select in a loop back into
-// a jump when the select waits on a load, and it leaves a 32-bit one,
-// whose result is widened to step the pointer, as it is.
+// half the time. The mask is 32 bits wide (a table's count is an int32_t,
+// so every half fits): clang's x86 back end turns a 64-bit select in a loop
+// back into a jump when the select waits on a load, and it leaves a 32-bit
+// one as it is. The lengths stay 64 bits wide, which g++ folds into the
+// addressing; halving in 32 bits cost it 3 to 4 % at 256 and 10^4 keys.
 inline std::int32_t* firstGreater(std::int32_t* first, std::size_t count,
                                   std::int32_t key) {
   assert(count >= 1 && count <= UINT32_MAX && key < first[count - 1]);
-  auto left = static_cast<std::uint32_t>(count);
+  std::size_t left = count;
   while (left > 1) {
-    const std::uint32_t half = left / 2;
-    // The mask is all ones when the upper half is where the place lies.
+    const std::size_t half = left / 2;
+    // All ones when the upper half is where the place lies; widened with
+    // zeros, which keeps every bit a half can have.
     const std::uint32_t mask =
         std::uint32_t{0} - static_cast<std::uint32_t>(first[half - 1] <= key);
     first += half & mask;
