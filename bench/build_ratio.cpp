@@ -48,9 +48,13 @@ struct Series {
 // cache.
 constexpr Series kSeries[] = {
     {"triFusion/random/1000000", true, 1000000, 1},
+    {"triFusion/random/10000", true, 10000, 6},
     {"triFusion/random/1000", true, 1000, 64},
+    {"triFusion/random/16", true, 16, 4096},
     {"triInsertion/random/10000", false, 10000, 6},
+    {"triInsertion/random/256", false, 256, 256},
     {"triInsertion/random/16", false, 16, 4096},
+    {"triInsertion/random/8", false, 8, 8192},
 };
 
 std::int64_t nowNs() {

@@ -14,14 +14,37 @@
 #                hardening's cost
 #   packaged-Ox  the packaged flags at the other of -O2 and -O3
 #
-# Needs g++, cmake, dpkg-dev and python3.
-# Usage: bench/build_ratio.sh [processes, default 5] [rounds, default 31]
+# With --against REV it compares two Release builds instead: `before`, the
+# module as it was at the git revision REV, against `release`, the working
+# tree; a change to the module is measured so, never by its ratios to the
+# peers on another day.
+#
+# Needs g++, cmake, dpkg-dev (not with --against), git and python3.
+# Usage: bench/build_ratio.sh [--against REV] [processes, default 5]
+#                             [rounds, default 31]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+against=""
+if [[ ${1:-} == --against ]]; then
+  against="${2:?--against needs a git revision}"
+  shift 2
+fi
 processes="${1:-5}"
 rounds="${2:-31}"
 out=build/build-ratio
 mkdir -p "$out"
+
+# build NAME SOURCE CMAKE_BUILD_TYPE "CXXFLAGS|LDFLAGS"
+build() {
+  local dir="$out/$1"
+  # Afresh: a library of another version left there would be loaded too.
+  rm -rf "$dir"
+  cmake -S "$2" -B "$dir" -DCMAKE_BUILD_TYPE="$3" -DBUILD_SHARED_LIBS=ON \
+    -DBUILD_TESTING=OFF -DTRIS_INSTALL=OFF "-DCMAKE_CXX_FLAGS=${4%|*}" \
+    "-DCMAKE_SHARED_LINKER_FLAGS=${4#*|}" >/dev/null
+  cmake --build "$dir" --target tris >/dev/null
+  echo "$1: $2 CMAKE_BUILD_TYPE=$3 CXXFLAGS=${4%|*} LDFLAGS=${4#*|}" >&2
+}
 
 # The flags debian/rules hands to the build, as dpkg-buildflags gives them
 # under its exported settings; debhelper folds CPPFLAGS into the compile
@@ -31,32 +54,35 @@ rules_flags() {
     --eval 'tris-flags:; @echo "$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)|$$(dpkg-buildflags --get LDFLAGS)"' \
     tris-flags "$@"
 }
-packaged="$(rules_flags)"
-unhardened="$(rules_flags DEB_BUILD_MAINT_OPTIONS=hardening=-all,+pie |
-  sed 's/ -fstack-clash-protection//')"
-case "$packaged" in
-*-O3*) other_level=-O2 ;;
-*) other_level=-O3 ;;
-esac
-other="$(sed -E "s/-O[0-9s]/${other_level}/g" <<<"$packaged")"
 
-# build NAME CMAKE_BUILD_TYPE "CXXFLAGS|LDFLAGS"
-build() {
-  local dir="$out/$1"
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE="$2" -DBUILD_SHARED_LIBS=ON \
-    -DBUILD_TESTING=OFF -DTRIS_INSTALL=OFF "-DCMAKE_CXX_FLAGS=${3%|*}" \
-    "-DCMAKE_SHARED_LINKER_FLAGS=${3#*|}" >/dev/null
-  cmake --build "$dir" --target tris >/dev/null
-  echo "$1: CMAKE_BUILD_TYPE=$2 CXXFLAGS=${3%|*} LDFLAGS=${3#*|}" >&2
-}
-build release Release "|"
-build packaged None "$packaged"
-build unhardened None "$unhardened"
-build "packaged${other_level}" None "$other"
+if [[ -n $against ]]; then
+  # The revision's files as git holds them, in a folder of their own.
+  source="$out/source-before"
+  rm -rf "$source"
+  mkdir -p "$source"
+  git archive "$against" | tar -x -C "$source"
+  build before "$source" Release "|"
+  build release . Release "|"
+  names=(before release)
+else
+  packaged="$(rules_flags)"
+  unhardened="$(rules_flags DEB_BUILD_MAINT_OPTIONS=hardening=-all,+pie |
+    sed 's/ -fstack-clash-protection//')"
+  case "$packaged" in
+  *-O3*) other_level=-O2 ;;
+  *) other_level=-O3 ;;
+  esac
+  other="$(sed -E "s/-O[0-9s]/${other_level}/g" <<<"$packaged")"
+  build release . Release "|"
+  build packaged . None "$packaged"
+  build unhardened . None "$unhardened"
+  build "packaged${other_level}" . None "$other"
+  names=(release packaged unhardened "packaged${other_level}")
+fi
 g++ -std=c++17 -O2 -Wall -Wextra -Wpedantic bench/build_ratio.cpp -ldl \
   -o "$out/build_ratio"
 libs=()
-for name in release packaged unhardened "packaged${other_level}"; do
+for name in "${names[@]}"; do
   libs+=("$(ls -1 "$out/$name"/libtris.so.*.*.*)")
 done
 
@@ -79,7 +105,7 @@ for ((p = 0; p < processes; p++)); do
     "$out/build_ratio" "$rounds" "${libs[@]}" >"$out/process-$p.txt"
 done
 
-python3 - "$out" release packaged unhardened "packaged${other_level}" <<'EOF'
+python3 - "$out" "${names[@]}" <<'EOF'
 import collections, glob, statistics, sys
 out, names = sys.argv[1], sys.argv[2:]
 ratios = collections.defaultdict(list)
@@ -97,6 +123,7 @@ for series in dict.fromkeys(s for s, _ in ratios):
         values = ratios[(series, index)]
         print(f"  {names[index]:<14}/ {names[0]:<9}{statistics.median(values):7.3f}"
               f"  ({min(values):.3f} to {max(values):.3f})")
-    h = [statistics.median(ratios[(series, 1)]), statistics.median(ratios[(series, 2)])]
-    print(f"  {'packaged':<14}/ {'unhardened':<9}{h[0] / h[1]:7.3f}  (hardening alone)")
+    if "unhardened" in names:
+        h = [statistics.median(ratios[(series, 1)]), statistics.median(ratios[(series, 2)])]
+        print(f"  {'packaged':<14}/ {'unhardened':<9}{h[0] / h[1]:7.3f}  (hardening alone)")
 EOF
