@@ -35,43 +35,28 @@
 
 // NOLINTBEGIN(bugprone-reserved-identifier,readability-identifier-naming)
 #ifdef TRIS_LEDGER_UNDER_SANITIZER
-extern "C" void* __interceptor_malloc(std::size_t bytes);
-extern "C" void* __interceptor_calloc(std::size_t count, std::size_t bytes);
-extern "C" void* __interceptor_realloc(void* block, std::size_t bytes);
-extern "C" void __interceptor_free(void* block);
+#define TRIS_UNDERLYING(name) __interceptor_##name
 #else
-extern "C" void* __libc_malloc(std::size_t bytes);
-extern "C" void* __libc_calloc(std::size_t count, std::size_t bytes);
-extern "C" void* __libc_realloc(void* block, std::size_t bytes);
-extern "C" void __libc_free(void* block);
+#define TRIS_UNDERLYING(name) __libc_##name
 #endif
+extern "C" void* TRIS_UNDERLYING(malloc)(std::size_t bytes);
+extern "C" void* TRIS_UNDERLYING(calloc)(std::size_t count, std::size_t bytes);
+extern "C" void* TRIS_UNDERLYING(realloc)(void* block, std::size_t bytes);
+extern "C" void TRIS_UNDERLYING(free)(void* block);
 
 namespace {
 namespace underlying {
 
-#ifdef TRIS_LEDGER_UNDER_SANITIZER
 TRIS_LEDGER_ENTRY void* malloc(std::size_t bytes) {
-  return __interceptor_malloc(bytes);
+  return TRIS_UNDERLYING(malloc)(bytes);
 }
 TRIS_LEDGER_ENTRY void* calloc(std::size_t count, std::size_t bytes) {
-  return __interceptor_calloc(count, bytes);
+  return TRIS_UNDERLYING(calloc)(count, bytes);
 }
 TRIS_LEDGER_ENTRY void* realloc(void* block, std::size_t bytes) {
-  return __interceptor_realloc(block, bytes);
+  return TRIS_UNDERLYING(realloc)(block, bytes);
 }
-TRIS_LEDGER_ENTRY void free(void* block) { __interceptor_free(block); }
-#else
-TRIS_LEDGER_ENTRY void* malloc(std::size_t bytes) {
-  return __libc_malloc(bytes);
-}
-TRIS_LEDGER_ENTRY void* calloc(std::size_t count, std::size_t bytes) {
-  return __libc_calloc(count, bytes);
-}
-TRIS_LEDGER_ENTRY void* realloc(void* block, std::size_t bytes) {
-  return __libc_realloc(block, bytes);
-}
-TRIS_LEDGER_ENTRY void free(void* block) { __libc_free(block); }
-#endif
+TRIS_LEDGER_ENTRY void free(void* block) { TRIS_UNDERLYING(free)(block); }
 
 }  // namespace underlying
 }  // namespace
