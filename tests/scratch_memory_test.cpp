@@ -2,6 +2,7 @@
 #include <tris/tris.h>
 
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,6 +13,12 @@
 #include "oracle.h"
 #include "table_shapes.h"
 #include "trace_counts.h"
+
+// Read by GoogleTest when a sequence of calls differs.
+void PrintTo(const HeapCall& call, std::ostream* out) {
+  *out << (call.kind == HeapCall::kMalloc ? "malloc #" : "free #") << call.block
+       << " (" << call.bytes << " bytes)";
+}
 
 namespace {
 
@@ -62,6 +69,54 @@ TEST(ScratchUseTest, EmptyMergeTakesAndReleasesItsTwoBlocks) {
   EXPECT_EQ(ledger.blocksReleased, ledger.blocksTaken);
   EXPECT_EQ(ledger.peakLiveBytes, 0U);
 }
+
+// The calls that the recursion makes for [first, size), in order: each merge,
+// after the merges of its halves, takes the left run's block, then the right
+// run's, and releases them in the same order. `calls` numbers the mallocs.
+void appendMergeCalls(std::size_t first, std::size_t size,
+                      std::vector<HeapCall>& expected, std::size_t& calls) {
+  if (first + 1 >= size) {
+    return;
+  }
+  const std::size_t middle = first + (size - first) / 2;
+  appendMergeCalls(first, middle, expected, calls);
+  appendMergeCalls(middle, size, expected, calls);
+  const std::size_t leftBytes = (middle - first) * sizeof(std::int64_t);
+  const std::size_t rightBytes = (size - middle) * sizeof(std::int64_t);
+  const std::size_t left = ++calls;
+  const std::size_t right = ++calls;
+  expected.push_back({HeapCall::kMalloc, leftBytes, left});
+  expected.push_back({HeapCall::kMalloc, rightBytes, right});
+  expected.push_back({HeapCall::kFree, leftBytes, left});
+  expected.push_back({HeapCall::kFree, rightBytes, right});
+}
+
+class HeapCallOrderTest : public ::testing::TestWithParam<std::size_t> {};
+
+// Not only how many blocks, but which call takes and releases each one: a
+// sort that released the right run's block first, or sized a block for the
+// other run, would still balance the counts above.
+TEST_P(HeapCallOrderTest, TakesLeftThenRightAndReleasesInTheSameOrder) {
+  const std::size_t length = GetParam();
+  std::vector<HeapCall> expected;
+  std::size_t calls = 0;
+  appendMergeCalls(0, length, expected, calls);
+
+  std::mt19937_64 random(length);
+  Table table = makeTable(Shape::kRandom, length, random);
+  std::vector<HeapCall> recorded(expected.size() + 1);
+  HeapLedger ledger;
+  ledger.calls = recorded.data();
+  ledger.callCapacity = recorded.size();
+  sortRecorded(table, ledger);
+
+  ASSERT_EQ(ledger.callCount, expected.size());
+  recorded.resize(ledger.callCount);
+  EXPECT_EQ(recorded, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, HeapCallOrderTest,
+                         ::testing::Values(0, 2, 3, 7, 64, 1000));
 
 struct RefusalCase : tris_test::NamedCase {
   bool (*refuse)(std::size_t call);

@@ -67,6 +67,7 @@ namespace {
 struct LiveBlock {
   void* address;
   std::size_t bytes;
+  std::size_t number;  // of the malloc call that took it
 };
 
 // A merge holds two blocks at a time; this leaves room for callers that hold
@@ -76,12 +77,21 @@ LiveBlock liveBlocks[kMaxLiveBlocks];
 std::size_t liveCount = 0;
 HeapLedger* openLedger = nullptr;
 
+void recordCall(HeapLedger& ledger, HeapCall call) {
+  if (ledger.callCount < ledger.callCapacity) {
+    ledger.calls[ledger.callCount] = call;
+  }
+  ++ledger.callCount;
+}
+
 void* recordMalloc(HeapLedger& ledger, std::size_t bytes) {
-  ++ledger.mallocCalls;
-  if (ledger.refuse != nullptr && ledger.refuse(ledger.mallocCalls)) {
+  const std::size_t number = ++ledger.mallocCalls;
+  if (ledger.refuse != nullptr && ledger.refuse(number)) {
+    recordCall(ledger, {HeapCall::kMalloc, bytes, 0});
     return nullptr;
   }
   void* block = underlying::malloc(bytes);
+  recordCall(ledger, {HeapCall::kMalloc, bytes, block == nullptr ? 0 : number});
   if (block == nullptr) {
     return nullptr;
   }
@@ -89,7 +99,7 @@ void* recordMalloc(HeapLedger& ledger, std::size_t bytes) {
     ledger.overflowed = true;
     return block;
   }
-  liveBlocks[liveCount++] = {block, bytes};
+  liveBlocks[liveCount++] = {block, bytes, number};
   ++ledger.blocksTaken;
   ledger.liveBytes += bytes;
   ledger.peakLiveBytes = std::max(ledger.peakLiveBytes, ledger.liveBytes);
@@ -99,6 +109,8 @@ void* recordMalloc(HeapLedger& ledger, std::size_t bytes) {
 void recordFree(HeapLedger& ledger, void* block) {
   for (std::size_t i = 0; i < liveCount; ++i) {
     if (liveBlocks[i].address == block) {
+      recordCall(ledger,
+                 {HeapCall::kFree, liveBlocks[i].bytes, liveBlocks[i].number});
       ledger.liveBytes -= liveBlocks[i].bytes;
       ++ledger.blocksReleased;
       liveBlocks[i] = liveBlocks[--liveCount];
