@@ -1,19 +1,41 @@
-# Checks, before the project's languages are set up, that the tools a build
-# asks for are installed, and names the Debian package of any that is not.
-# Stopping here leaves nothing half-detected in the build folder: once the
-# tool is installed, the same command works, with no folder to remove.
-# (A compiler that CMake failed to find during project() would leave a cache
-# that keeps failing after it is installed.)
+# Checks, before the project's languages are set up, that the tools and
+# libraries a build asks for are installed, and names the Debian package of
+# every one that is not, all in one message. Stopping here leaves nothing
+# half-detected in the build folder: once they are installed, the same
+# command works, with no folder to remove. (A compiler that CMake failed to
+# find during project() would leave a cache that keeps failing after it is
+# installed.)
 
-function(tris_require_program program package)
-  find_program(found NAMES ${program} NO_CACHE)
-  if(NOT found)
-    message(FATAL_ERROR
-            "${program} is not installed; this build needs it.\n"
-            "On Debian: apt-get install ${package}\n"
-            "then run the same command again.")
-  endif()
+set(tris_missing_packages "")
+set(tris_missing_reasons "")
+
+# Notes a package the build lacks, with a line saying what it is for.
+function(tris_missing package reason)
+  list(APPEND tris_missing_packages ${package})
+  string(APPEND tris_missing_reasons "  ${reason}\n")
+  set(tris_missing_packages "${tris_missing_packages}" PARENT_SCOPE)
+  set(tris_missing_reasons "${tris_missing_reasons}" PARENT_SCOPE)
 endfunction()
+
+# A find with NO_CACHE skips the search when its variable is already set,
+# so each starts from an unset one.
+macro(tris_need_program program package)
+  unset(tris_found_program)
+  find_program(tris_found_program NAMES ${program} NO_CACHE)
+  if(NOT tris_found_program)
+    tris_missing(${package} "${program} is not installed")
+  endif()
+endmacro()
+
+# Headers looked for where Debian puts them, and under CMAKE_PREFIX_PATH.
+macro(tris_need_header header package reason)
+  unset(tris_found_header)
+  find_path(tris_found_header NAMES ${header} PATHS /usr/local/include
+                                                    /usr/include NO_CACHE)
+  if(NOT tris_found_header)
+    tris_missing(${package} "${reason}")
+  endif()
+endmacro()
 
 # The Debian package that brings a compiler, by the name a preset gives it.
 function(tris_compiler_package compiler result)
@@ -27,27 +49,75 @@ function(tris_compiler_package compiler result)
   endif()
 endfunction()
 
-if(CMAKE_GENERATOR STREQUAL "Ninja" AND NOT CMAKE_MAKE_PROGRAM)
-  tris_require_program(ninja ninja-build)
+if(NOT CMAKE_MAKE_PROGRAM)
+  if(CMAKE_GENERATOR STREQUAL "Ninja")
+    tris_need_program(ninja ninja-build)
+  elseif(CMAKE_GENERATOR STREQUAL "Unix Makefiles")
+    tris_need_program(make make)
+  endif()
 endif()
 
 set(tris_compiler "$ENV{CXX}")
 if(DEFINED CMAKE_CXX_COMPILER)
   set(tris_compiler "${CMAKE_CXX_COMPILER}")
 endif()
+# With no compiler named, CMake looks for one by the usual names; with none
+# of them, g++ is the one to install.
+if(NOT tris_compiler)
+  find_program(tris_found_compiler NAMES c++ g++ clang++ NO_CACHE)
+  if(NOT tris_found_compiler)
+    tris_missing(g++ "no C++ compiler is installed")
+  endif()
+  unset(tris_found_compiler)
+endif()
 if(tris_compiler)
   tris_compiler_package("${tris_compiler}" tris_compiler_package_name)
-  tris_require_program("${tris_compiler}" "${tris_compiler_package_name}")
+  find_program(tris_found_compiler NAMES ${tris_compiler} NO_CACHE)
+  if(NOT tris_found_compiler)
+    tris_missing("${tris_compiler_package_name}"
+                 "${tris_compiler} is not installed")
+    set(tris_compiler "")
+  endif()
 endif()
 
 if(CMAKE_CXX_CLANG_TIDY)
   list(GET CMAKE_CXX_CLANG_TIDY 0 tris_tidy)
-  tris_require_program("${tris_tidy}" clang-tidy)
+  tris_need_program("${tris_tidy}" clang-tidy)
+endif()
+
+if(TRIS_MEMCHECK)
+  tris_need_program(valgrind valgrind)
+endif()
+
+if(TRIS_BENCHMARKS)
+  tris_need_header(benchmark/benchmark.h libbenchmark-dev
+                   "the benchmarks need Google Benchmark")
+endif()
+
+# The tests' GoogleTest (tests/CMakeLists.txt): the system's build, or
+# Debian's sources, which libgtest-dev brings too; a build against libc++
+# can use only the sources. A download happens only when asked for.
+if((NOT DEFINED BUILD_TESTING OR BUILD_TESTING)
+   AND NOT TRIS_DOWNLOAD_GOOGLETEST
+   AND NOT EXISTS /usr/src/googletest/CMakeLists.txt)
+  if(CMAKE_CXX_FLAGS MATCHES "-stdlib=libc\\+\\+")
+    tris_missing(googletest "the tests need GoogleTest's sources for libc++ \
+(-DBUILD_TESTING=OFF builds without the tests)")
+  else()
+    find_path(tris_found_gtest NAMES gtest/gtest.h
+              PATHS /usr/local/include /usr/include NO_CACHE)
+    if(NOT tris_found_gtest)
+      tris_missing(libgtest-dev "the tests need GoogleTest \
+(-DBUILD_TESTING=OFF builds without the tests)")
+    endif()
+  endif()
 endif()
 
 # A standard library or sanitizer runtime the flags ask for: link a
 # program with them now, so that its absence is named. Once CMake has set
-# up the compiler in this folder, that has been seen to work.
+# up the compiler in this folder, that has been seen to work. The presets
+# give the sanitizer's flags to both the compiler and the linker, so each
+# flag is passed, and shown, once.
 if(tris_compiler
    AND NOT EXISTS ${CMAKE_BINARY_DIR}/CMakeFiles/${CMAKE_VERSION}/CMakeCXXCompiler.cmake
    AND "${CMAKE_CXX_FLAGS} ${CMAKE_EXE_LINKER_FLAGS}" MATCHES
@@ -56,6 +126,7 @@ if(tris_compiler
   file(WRITE ${tris_probe}/probe.cpp "#include <vector>\nint main() {}\n")
   separate_arguments(tris_flags UNIX_COMMAND
                      "${CMAKE_CXX_FLAGS} ${CMAKE_EXE_LINKER_FLAGS}")
+  list(REMOVE_DUPLICATES tris_flags)
   list(FILTER tris_flags EXCLUDE REGEX "^-fsanitize=fuzzer-no-link$")
   execute_process(
     COMMAND ${tris_compiler} ${tris_flags} ${tris_probe}/probe.cpp -o
@@ -64,18 +135,27 @@ if(tris_compiler
     ERROR_VARIABLE tris_probe_error)
   file(REMOVE_RECURSE ${tris_probe})
   if(NOT tris_probe_result EQUAL 0)
+    list(JOIN tris_flags " " tris_flags_text)
+    string(STRIP "${tris_probe_error}" tris_probe_error)
+    string(REPLACE "\n" "\n    " tris_probe_error "${tris_probe_error}")
     set(tris_needs "")
     if(CMAKE_CXX_FLAGS MATCHES "-stdlib=libc\\+\\+")
-      string(APPEND tris_needs " libc++-dev libc++abi-dev")
+      list(APPEND tris_needs libc++-dev libc++abi-dev)
     endif()
-    if("${CMAKE_CXX_FLAGS} ${CMAKE_EXE_LINKER_FLAGS}" MATCHES "-fsanitize")
-      string(APPEND tris_needs " libclang-rt-14-dev")
+    if(tris_flags_text MATCHES "-fsanitize")
+      list(APPEND tris_needs libclang-rt-14-dev)
     endif()
-    message(FATAL_ERROR
-            "${tris_compiler} cannot link a program with this build's flags:\n"
-            "  ${CMAKE_CXX_FLAGS} ${CMAKE_EXE_LINKER_FLAGS}\n"
-            "${tris_probe_error}\n"
-            "On Debian: apt-get install${tris_needs}\n"
-            "then run the same command again.")
+    string(CONCAT tris_probe_reason "${tris_compiler} cannot link a program"
+                  " with ${tris_flags_text}:\n    ${tris_probe_error}")
+    tris_missing("${tris_needs}" "${tris_probe_reason}")
   endif()
+endif()
+
+if(tris_missing_packages)
+  list(REMOVE_DUPLICATES tris_missing_packages)
+  list(JOIN tris_missing_packages " " tris_missing_packages)
+  message(FATAL_ERROR
+          "this build lacks:\n${tris_missing_reasons}"
+          "On Debian: apt-get install ${tris_missing_packages}\n"
+          "then run the same command again.")
 endif()
