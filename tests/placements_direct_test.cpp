@@ -3,6 +3,13 @@
 // threshold cannot take a placement's edge cases out of reach of its tests.
 // The placements are internal to the module; their header has internal
 // linkage, so this test compiles a copy of its own.
+//
+// A new placement's tests go in three places: here, a row of the Placements
+// table below (its function and the pairs of lengths around its own
+// boundaries; a precondition it asserts, a row of the PreconditionTest
+// table); in placements_via_fusion_test.cpp, a case with runs that make the
+// dispatcher choose it; and in fuzz/corpus/merge/, a seed whose runs take
+// it.
 #include <gtest/gtest.h>
 #include <tris/detail/merge_networks.h>
 #include <tris/detail/merge_placements.h>
