@@ -9,10 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
-// Internal linkage, as for every internal header of the module: tris.cpp is
-// its only translation unit, and the optimiser then inlines and lays out the
-// helpers as it sees fit. With external linkage it keeps them as real calls.
-// Definitions in a header are then what is meant, not a slip.
+// Internal linkage, for the reason HACKING.md's layout gives: definitions
+// in a header are meant here.
 // NOLINTBEGIN(misc-definitions-in-headers)
 namespace {
 
@@ -28,7 +26,7 @@ constexpr std::size_t kInsertionScan = 64;
 // so every half fits): clang's x86 back end turns a 64-bit select in a loop
 // back into a jump when the select waits on a load, and it leaves a 32-bit
 // one as it is. The lengths stay 64 bits wide, which g++ folds into the
-// addressing; halving in 32 bits cost it 3 to 4 % at 256 and 10^4 keys.
+// addressing.
 inline std::int32_t* firstGreater(std::int32_t* first, std::size_t count,
                                   std::int32_t key) {
   assert(count >= 1 && count <= UINT32_MAX && key < first[count - 1]);
@@ -56,8 +54,7 @@ constexpr std::size_t kSelectPrefix = 16;
 // first such place, and keeps its own element otherwise, which is the key
 // held between the two neighbours, max(below, min(key, own)). Greater, not
 // greater or equal, keeps the sort stable; a key already in place stays.
-// Written with min and max, which both compilers make conditional moves,
-// where nested ternaries were turned into jumps in some inlined contexts.
+// Written with min and max, which both compilers make conditional moves.
 inline void insertBySelects(std::int32_t* A, std::size_t i, std::int32_t cle) {
   assert(i >= 1 && cle == A[i]);
   std::int32_t above = A[i];
