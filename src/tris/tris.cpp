@@ -295,24 +295,7 @@ void triInsertion(std::int32_t* A, std::int32_t n) {
   if (n < 2) {
     return;
   }
-  const auto count = static_cast<std::size_t>(n);
-  // The first keys go by the pass of selects, unless they are in order
-  // already: counting the descents among them takes no jump, and the one
-  // question that follows is answered alike for nearly every random table
-  // (eight random keys are in order one time in 40,320) and every sorted one.
-  const std::size_t head = count < kAlwaysSelect ? count : kAlwaysSelect;
-  std::size_t descents = 0;
-  for (std::size_t k = 1; k < head; ++k) {
-    descents += static_cast<std::size_t>(A[k] < A[k - 1]);
-  }
-  if (descents != 0) {
-    for (std::size_t i = 1; i < head; ++i) {
-      insertBySelects(A, i, A[i]);
-    }
-  }
-  for (std::size_t i = head; i < count; ++i) {
-    insertKey(A, i);
-  }
+  sortByInsertion(A, static_cast<std::size_t>(n));
 }
 
 void triFusion(std::int64_t* A, std::size_t size) {

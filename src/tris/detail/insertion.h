@@ -1,5 +1,6 @@
-// How the insertion sort places one key. Internal to the module: included
-// by tris.cpp alone, never installed.
+// The insertion sort, every step of it: how the first keys go, and how each
+// later key finds its place. Internal to the module: included by tris.cpp
+// alone, never installed.
 #ifndef TRIS_DETAIL_INSERTION_H
 #define TRIS_DETAIL_INSERTION_H
 
@@ -66,12 +67,6 @@ inline void insertBySelects(std::int32_t* A, std::size_t i, std::int32_t cle) {
   A[0] = std::min(cle, above);
 }
 
-// The keys of a table's first places are placed by the pass of selects
-// without first asking, key by key, whether they are in place: in random
-// order a key among the first few is out of place often enough that the
-// question's jump mispredicts more than the short pass costs.
-constexpr std::size_t kAlwaysSelect = 8;
-
 // Inserts A[i] into the ascending A[0, i), after any equal elements, so the
 // sort stays stable. A key already in place costs one compare.
 inline void insertKey(std::int32_t* A, std::size_t i) {
@@ -109,6 +104,34 @@ inline void insertKey(std::int32_t* A, std::size_t i) {
     --hole;
   } while (cle < hole[-1]);
   *hole = cle;
+}
+
+// The keys of a table's first places are placed by the pass of selects
+// without first asking, key by key, whether they are in place: in random
+// order a key among the first few is out of place often enough that the
+// question's jump mispredicts more than the short pass costs.
+constexpr std::size_t kAlwaysSelect = 8;
+
+// Sorts A[0, count), count >= 2. The first keys go by the pass of selects,
+// unless they are in order already: counting the descents among them takes
+// no jump, and the one question that follows is answered alike for nearly
+// every random table (eight random keys are in order one time in 40,320)
+// and every sorted one. Every later key is inserted on its own.
+inline void sortByInsertion(std::int32_t* A, std::size_t count) {
+  assert(count >= 2);
+  const std::size_t head = count < kAlwaysSelect ? count : kAlwaysSelect;
+  std::size_t descents = 0;
+  for (std::size_t k = 1; k < head; ++k) {
+    descents += static_cast<std::size_t>(A[k] < A[k - 1]);
+  }
+  if (descents != 0) {
+    for (std::size_t i = 1; i < head; ++i) {
+      insertBySelects(A, i, A[i]);
+    }
+  }
+  for (std::size_t i = head; i < count; ++i) {
+    insertKey(A, i);
+  }
 }
 
 }  // namespace
