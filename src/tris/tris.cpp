@@ -50,34 +50,60 @@ constexpr bool kIsFixedLength<FixedLength<N>> = true;
 // (HACKING.md has the measurements).
 constexpr std::size_t kMinFourChainMerge = 128;
 
+// When a merge by stretches hands a part to the chains: this many gallops in
+// a row that each move fewer than kShortStretch elements say that this part
+// of the runs is not made of stretches, and the next kChainedPart elements
+// go by four chains.
+struct StretchSwitch {
+  static constexpr std::size_t kShortStretch = 4;
+  static constexpr std::size_t kShortGallopsBeforeChains = 8;
+  static constexpr std::size_t kChainedPart = 4096;
+};
+
+// Whether a long merge goes by stretches, judged from kStretchSamples
+// samples in each run, each compared with the element kSampledStretch
+// places on: when a quarter of them show a stretch, galloping beats
+// stepping, since the parts between the stretches go by chains all the
+// same. Random runs, even with a few repeated values, show none and cost
+// only the samples; a run too short to sample says no.
+constexpr std::size_t kStretchSamples = 16;
+constexpr std::size_t kSampledStretch = 32;
+
+bool comesInLongStretches(const std::int64_t* ag, std::size_t n1,
+                          const std::int64_t* ad, std::size_t n2) {
+  return n1 > kSampledStretch && n2 > kSampledStretch &&
+         samplesInStretches<kStretchSamples, kSampledStretch>(ag, n1) +
+                 samplesInStretches<kStretchSamples, kSampledStretch>(ad, n2) >=
+             kStretchSamples / 2;
+}
+
 // Places the merge of two non-empty runs from their blocks into `out`, the
-// place in the table that the blocks were just copied from. A small merge,
-// whose lengths are fixed, goes by its network. Otherwise runs already in
-// order need no placing: `out` holds the left run then the right one, which
-// is their merge, so writing the blocks back would write the same values.
-// Runs in the other order, the right one wholly before the left one, are
-// two block copies. A middling merge goes from both ends, when its runs are
-// halves of a range, else by the plain merge. A long one goes by stretches
-// when its runs come in long stretches of equal values, else by four
-// chains.
+// place in the table that the blocks were just copied from.
 template <class LeftLength, class RightLength>
 void placeMergedRun(std::int64_t* out, const std::int64_t* ag, LeftLength n1,
                     const std::int64_t* ad, RightLength n2) {
   if constexpr (kIsFixedLength<LeftLength> && kIsFixedLength<RightLength>) {
+    // A small range's merge: the network made for its lengths.
     SmallMerge<LeftLength::value, RightLength::value>::place(out, ag, ad);
   } else if (leftWhollyBefore(ag[n1 - 1], ad[0])) {
+    // Already in order: `out` holds the merge, there is nothing to write.
     assert(std::equal(ag, ag + n1, out) && std::equal(ad, ad + n2, out + n1));
   } else if (!leftGoesBefore(ag[0], ad[n2 - 1])) {
+    // The right run wholly before the left one: two block copies.
     std::copy(ag, ag + n1, std::copy(ad, ad + n2, out));
   } else if (n1 + n2 < kMinFourChainMerge) {
     if (n2 == n1 || n2 == n1 + 1) {
+      // A middling range's halves: two chains, from both ends.
       placeMergedFromBothEnds(out, ag, n1, ad, n2);
     } else {
+      // Other middling lengths, which only fusion is given: the plain merge.
       placeMergedStepByStep(out, ag, n1, ad, n2);
     }
   } else if (comesInLongStretches(ag, n1, ad, n2)) {
-    placeMergedByStretches(out, ag, n1, ad, n2);
+    // Long stretches of equal values: each moved as one block.
+    placeMergedByStretches<StretchSwitch>(out, ag, n1, ad, n2);
   } else {
+    // A long merge of values that mix: four chains.
     placeMergedInFourChains(out, ag, n1, ad, n2);
   }
 }
