@@ -14,11 +14,12 @@
 #include <type_traits>  // std::integral_constant
 #include <utility>      // std::index_sequence
 
-// The module's one translation unit: the public functions, and the policy
-// that decides how each merge is placed. The mechanisms, each in an internal
-// header of its own, are the trace buffer (detail/trace.h), the placements
-// and the rotation merge (detail/merge_placements.h), the merging networks
-// (detail/merge_networks.h) and the insertion sort's key placement
+// The module's one translation unit: the public functions, the policy that
+// decides how each merge is placed (every threshold beside the dispatcher),
+// and the order of the merge trace, written once. The mechanisms, each in an
+// internal header of its own, are the trace buffer (detail/trace.h), the
+// placements and the rotation merge (detail/merge_placements.h), the merging
+// networks (detail/merge_networks.h) and the insertion sort, whole
 // (detail/insertion.h).
 
 namespace {
@@ -122,6 +123,16 @@ inline void copyRun(const std::int64_t* mainT, std::int64_t* underT,
   }
 }
 
+// A merge's two trace lines, in their order: its blocks taken, then its
+// runs copied. A merge adds both once it has done both; the trace reaches
+// the stream only when the buffer hands it over, so the lines stand where
+// they would have stood had each been written as it happened.
+template <class Trace>
+constexpr void addMergeLines(Trace& trace) {
+  trace.add(kMallocLine);
+  trace.add(kCopySousTableLine);
+}
+
 // Stands in for the trace where a whole range's trace is added at once.
 struct NoTrace {
   template <std::size_t N>
@@ -144,7 +155,6 @@ void mergeRuns(std::int64_t* A, std::size_t first, LeftLength n1,
   auto* ag = static_cast<std::int64_t*>(std::malloc(n1 * sizeof *A));
   auto* ad = static_cast<std::int64_t*>(std::malloc(n2 * sizeof *A));
   // NOLINTEND(clang-analyzer-optin.portability.UnixAPI)
-  trace.add(kMallocLine);
   // malloc(0) may answer null; an empty run needs no block anyway.
   const bool copied = (ag != nullptr || n1 == 0) && (ad != nullptr || n2 == 0);
   if (copied) {
@@ -152,7 +162,7 @@ void mergeRuns(std::int64_t* A, std::size_t first, LeftLength n1,
     copyRun(A, ad, middle, n2);
   }
   // The trace must not depend on the heap, so it reads as if copied.
-  trace.add(kCopySousTableLine);
+  addMergeLines(trace);
   // With an empty run the other one is already in place, and A, which may
   // then be null, is not touched.
   if (n1 != 0 && n2 != 0) {
@@ -188,46 +198,70 @@ void sortSmallRange(std::int64_t* A) {
 }
 
 // ---------------------------------------------------------------------------
-// The order of the trace, written three ways that must agree and so change
-// together: its byte count (rangeTraceLength), its compile-time copy for
-// small ranges (writeRangeTrace), and the range sort that writes it as it
-// goes (sortRange).
+// The order of the trace, written once.
 
-// The bytes of the trace of sorting a range of `length` elements: one range
-// line per call, 2L - 1 calls, and two merge lines for each of the L - 1
-// merges; an empty range is one call with no merge.
-constexpr std::size_t rangeTraceLength(std::size_t length) {
-  const std::size_t merges = length < 2 ? 0 : length - 1;
-  return (2 * merges + 1) * lineLength(kSousTriFusionLine) +
-         merges * (lineLength(kMallocLine) + lineLength(kCopySousTableLine));
-}
-
-constexpr char* appendText(char* out, const char* text) {
-  while (*text != '\0') {
-    *out++ = *text++;
-  }
-  return out;
-}
-
-// The trace of sorting [first, size), in the order sortRange writes it:
-// both halves' traces, the merge, the range's own line.
-constexpr char* writeRangeTrace(char* out, std::size_t first,
-                                std::size_t size) {
+// The order of sorting [first, size), with its trace: a range of two or
+// more elements is split, its left half sorted before its right half
+// (`steps.sortHalf`), and the halves merged; every range, split or not, is
+// finished by its own line. Two kinds of steps follow it: when compiling,
+// TraceText counts the trace's bytes or writes its text, walking the halves
+// by this same order; at run time, RangeSort sorts the table and gathers the
+// trace, its halves sorted by sortRange, which takes small ranges whole.
+template <class Steps>
+constexpr void walkRangeSort(Steps& steps, std::size_t first,
+                             std::size_t size) {
   if (first + 1 < size) {
     const std::size_t middle = rangeMiddle(first, size);
-    out = writeRangeTrace(out, first, middle);
-    out = writeRangeTrace(out, middle, size);
-    out = appendText(out, kMallocLine);
-    out = appendText(out, kCopySousTableLine);
+    steps.sortHalf(first, middle);
+    steps.sortHalf(middle, size);
+    steps.merge(first, middle, size);
   }
-  return appendText(out, kSousTriFusionLine);
+  steps.rangeSorted();
+}
+
+// The trace's text when compiling: its bytes counted, and written into
+// `out` when that is not null.
+class TraceText {
+ public:
+  constexpr explicit TraceText(char* out) : out_(out) {}
+
+  constexpr void sortHalf(std::size_t first, std::size_t size) {
+    walkRangeSort(*this, first, size);
+  }
+  constexpr void merge(std::size_t /*first*/, std::size_t /*middle*/,
+                       std::size_t /*size*/) {
+    addMergeLines(*this);
+  }
+  constexpr void rangeSorted() { add(kSousTriFusionLine); }
+
+  constexpr std::size_t length() const { return length_; }
+
+  constexpr void add(const char* line) {
+    for (; *line != '\0'; ++line) {
+      if (out_ != nullptr) {
+        out_[length_] = *line;
+      }
+      ++length_;
+    }
+  }
+
+ private:
+  char* out_;
+  std::size_t length_ = 0;
+};
+
+constexpr std::size_t rangeTraceLength(std::size_t length) {
+  TraceText count(nullptr);
+  walkRangeSort(count, 0, length);
+  return count.length();
 }
 
 template <std::size_t L>
 struct SmallRangeTrace {
   static constexpr std::array<char, rangeTraceLength(L)> make() {
     std::array<char, rangeTraceLength(L)> text{};
-    writeRangeTrace(text.data(), 0, L);
+    TraceText write(text.data());
+    walkRangeSort(write, 0, L);
     return text;
   }
   static constexpr std::array<char, rangeTraceLength(L)> kText = make();
@@ -252,9 +286,31 @@ constexpr std::array<SmallRangeSort, sizeof...(L)> makeSmallRangeSorts(
 constexpr std::array<SmallRangeSort, kMaxSmallRange + 1> kSmallRangeSorts =
     makeSmallRangeSorts(std::make_index_sequence<kMaxSmallRange + 1>());
 
-// Sorts [first, size) of A, its trace going to `trace`. A range of fewer
-// than two elements, reversed bounds included, needs no work and forms no
-// pointer into A.
+void sortRange(std::int64_t* A, std::size_t first, std::size_t size,
+               TraceBuffer& trace);
+
+// The order's steps at run time: sorting A, the trace going to `trace`.
+class RangeSort {
+ public:
+  RangeSort(std::int64_t* A, TraceBuffer& trace) : A_(A), trace_(trace) {}
+
+  void sortHalf(std::size_t first, std::size_t size) {
+    sortRange(A_, first, size, trace_);
+  }
+  void merge(std::size_t first, std::size_t middle, std::size_t size) {
+    mergeRuns(A_, first, middle - first, size - middle, trace_);
+  }
+  void rangeSorted() { trace_.add(kSousTriFusionLine); }
+
+ private:
+  std::int64_t* A_;
+  TraceBuffer& trace_;
+};
+
+// Sorts [first, size) of A, its trace going to `trace`. A small range,
+// reversed bounds included, is sorted by code made for its length and its
+// trace added in one piece, as written when compiling; one of fewer than
+// two elements needs no work and forms no pointer into A.
 void sortRange(std::int64_t* A, std::size_t first, std::size_t size,
                TraceBuffer& trace) {
   const std::size_t length = first < size ? size - first : 0;
@@ -266,11 +322,8 @@ void sortRange(std::int64_t* A, std::size_t first, std::size_t size,
     trace.add(small.trace, small.traceLength);
     return;
   }
-  const std::size_t middle = rangeMiddle(first, size);
-  sortRange(A, first, middle, trace);
-  sortRange(A, middle, size, trace);
-  mergeRuns(A, first, middle - first, size - middle, trace);
-  trace.add(kSousTriFusionLine);
+  RangeSort steps(A, trace);
+  walkRangeSort(steps, first, size);
 }
 
 // ---------------------------------------------------------------------------
