@@ -14,11 +14,12 @@
 #include <type_traits>  // std::integral_constant
 #include <utility>      // std::index_sequence
 
-// The module's one translation unit: the public functions, and the policy
-// that decides how each merge is placed. The mechanisms, each in an internal
-// header of its own, are the trace buffer (detail/trace.h), the placements
-// and the rotation merge (detail/merge_placements.h), the merging networks
-// (detail/merge_networks.h) and the insertion sort's key placement
+// The module's one translation unit: the public functions, the policy that
+// decides how each merge is placed (every threshold beside the dispatcher),
+// and the order of the merge trace, written once. The mechanisms, each in an
+// internal header of its own, are the trace buffer (detail/trace.h), the
+// placements and the rotation merge (detail/merge_placements.h), the merging
+// networks (detail/merge_networks.h) and the insertion sort, whole
 // (detail/insertion.h).
 
 namespace {
@@ -50,34 +51,60 @@ constexpr bool kIsFixedLength<FixedLength<N>> = true;
 // (HACKING.md has the measurements).
 constexpr std::size_t kMinFourChainMerge = 128;
 
+// When a merge by stretches hands a part to the chains: this many gallops in
+// a row that each move fewer than kShortStretch elements say that this part
+// of the runs is not made of stretches, and the next kChainedPart elements
+// go by four chains.
+struct StretchSwitch {
+  static constexpr std::size_t kShortStretch = 4;
+  static constexpr std::size_t kShortGallopsBeforeChains = 8;
+  static constexpr std::size_t kChainedPart = 4096;
+};
+
+// Whether a long merge goes by stretches, judged from kStretchSamples
+// samples in each run, each compared with the element kSampledStretch
+// places on: when a quarter of them show a stretch, galloping beats
+// stepping, since the parts between the stretches go by chains all the
+// same. Random runs, even with a few repeated values, show none and cost
+// only the samples; a run too short to sample says no.
+constexpr std::size_t kStretchSamples = 16;
+constexpr std::size_t kSampledStretch = 32;
+
+bool comesInLongStretches(const std::int64_t* ag, std::size_t n1,
+                          const std::int64_t* ad, std::size_t n2) {
+  return n1 > kSampledStretch && n2 > kSampledStretch &&
+         samplesInStretches<kStretchSamples, kSampledStretch>(ag, n1) +
+                 samplesInStretches<kStretchSamples, kSampledStretch>(ad, n2) >=
+             kStretchSamples / 2;
+}
+
 // Places the merge of two non-empty runs from their blocks into `out`, the
-// place in the table that the blocks were just copied from. A small merge,
-// whose lengths are fixed, goes by its network. Otherwise runs already in
-// order need no placing: `out` holds the left run then the right one, which
-// is their merge, so writing the blocks back would write the same values.
-// Runs in the other order, the right one wholly before the left one, are
-// two block copies. A middling merge goes from both ends, when its runs are
-// halves of a range, else by the plain merge. A long one goes by stretches
-// when its runs come in long stretches of equal values, else by four
-// chains.
+// place in the table that the blocks were just copied from.
 template <class LeftLength, class RightLength>
 void placeMergedRun(std::int64_t* out, const std::int64_t* ag, LeftLength n1,
                     const std::int64_t* ad, RightLength n2) {
   if constexpr (kIsFixedLength<LeftLength> && kIsFixedLength<RightLength>) {
+    // A small range's merge: the network made for its lengths.
     SmallMerge<LeftLength::value, RightLength::value>::place(out, ag, ad);
   } else if (leftWhollyBefore(ag[n1 - 1], ad[0])) {
+    // Already in order: `out` holds the merge, there is nothing to write.
     assert(std::equal(ag, ag + n1, out) && std::equal(ad, ad + n2, out + n1));
   } else if (!leftGoesBefore(ag[0], ad[n2 - 1])) {
+    // The right run wholly before the left one: two block copies.
     std::copy(ag, ag + n1, std::copy(ad, ad + n2, out));
   } else if (n1 + n2 < kMinFourChainMerge) {
     if (n2 == n1 || n2 == n1 + 1) {
+      // A middling range's halves: two chains, from both ends.
       placeMergedFromBothEnds(out, ag, n1, ad, n2);
     } else {
+      // Other middling lengths, which only fusion is given: the plain merge.
       placeMergedStepByStep(out, ag, n1, ad, n2);
     }
   } else if (comesInLongStretches(ag, n1, ad, n2)) {
-    placeMergedByStretches(out, ag, n1, ad, n2);
+    // Long stretches of equal values: each moved as one block.
+    placeMergedByStretches<StretchSwitch>(out, ag, n1, ad, n2);
   } else {
+    // A long merge of values that mix: four chains.
     placeMergedInFourChains(out, ag, n1, ad, n2);
   }
 }
@@ -94,6 +121,16 @@ inline void copyRun(const std::int64_t* mainT, std::int64_t* underT,
   if (size != 0) {
     std::copy_n(mainT + id, size, underT);
   }
+}
+
+// A merge's two trace lines, in their order: its blocks taken, then its
+// runs copied. A merge adds both once it has done both; the trace reaches
+// the stream only when the buffer hands it over, so the lines stand where
+// they would have stood had each been written as it happened.
+template <class Trace>
+constexpr void addMergeLines(Trace& trace) {
+  trace.add(kMallocLine);
+  trace.add(kCopySousTableLine);
 }
 
 // Stands in for the trace where a whole range's trace is added at once.
@@ -118,7 +155,6 @@ void mergeRuns(std::int64_t* A, std::size_t first, LeftLength n1,
   auto* ag = static_cast<std::int64_t*>(std::malloc(n1 * sizeof *A));
   auto* ad = static_cast<std::int64_t*>(std::malloc(n2 * sizeof *A));
   // NOLINTEND(clang-analyzer-optin.portability.UnixAPI)
-  trace.add(kMallocLine);
   // malloc(0) may answer null; an empty run needs no block anyway.
   const bool copied = (ag != nullptr || n1 == 0) && (ad != nullptr || n2 == 0);
   if (copied) {
@@ -126,7 +162,7 @@ void mergeRuns(std::int64_t* A, std::size_t first, LeftLength n1,
     copyRun(A, ad, middle, n2);
   }
   // The trace must not depend on the heap, so it reads as if copied.
-  trace.add(kCopySousTableLine);
+  addMergeLines(trace);
   // With an empty run the other one is already in place, and A, which may
   // then be null, is not touched.
   if (n1 != 0 && n2 != 0) {
@@ -162,46 +198,70 @@ void sortSmallRange(std::int64_t* A) {
 }
 
 // ---------------------------------------------------------------------------
-// The order of the trace, written three ways that must agree and so change
-// together: its byte count (rangeTraceLength), its compile-time copy for
-// small ranges (writeRangeTrace), and the range sort that writes it as it
-// goes (sortRange).
+// The order of the trace, written once.
 
-// The bytes of the trace of sorting a range of `length` elements: one range
-// line per call, 2L - 1 calls, and two merge lines for each of the L - 1
-// merges; an empty range is one call with no merge.
-constexpr std::size_t rangeTraceLength(std::size_t length) {
-  const std::size_t merges = length < 2 ? 0 : length - 1;
-  return (2 * merges + 1) * lineLength(kSousTriFusionLine) +
-         merges * (lineLength(kMallocLine) + lineLength(kCopySousTableLine));
-}
-
-constexpr char* appendText(char* out, const char* text) {
-  while (*text != '\0') {
-    *out++ = *text++;
-  }
-  return out;
-}
-
-// The trace of sorting [first, size), in the order sortRange writes it:
-// both halves' traces, the merge, the range's own line.
-constexpr char* writeRangeTrace(char* out, std::size_t first,
-                                std::size_t size) {
+// The order of sorting [first, size), with its trace: a range of two or
+// more elements is split, its left half sorted before its right half
+// (`steps.sortHalf`), and the halves merged; every range, split or not, is
+// finished by its own line. Two kinds of steps follow it: when compiling,
+// TraceText counts the trace's bytes or writes its text, walking the halves
+// by this same order; at run time, RangeSort sorts the table and gathers the
+// trace, its halves sorted by sortRange, which takes small ranges whole.
+template <class Steps>
+constexpr void walkRangeSort(Steps& steps, std::size_t first,
+                             std::size_t size) {
   if (first + 1 < size) {
     const std::size_t middle = rangeMiddle(first, size);
-    out = writeRangeTrace(out, first, middle);
-    out = writeRangeTrace(out, middle, size);
-    out = appendText(out, kMallocLine);
-    out = appendText(out, kCopySousTableLine);
+    steps.sortHalf(first, middle);
+    steps.sortHalf(middle, size);
+    steps.merge(first, middle, size);
   }
-  return appendText(out, kSousTriFusionLine);
+  steps.rangeSorted();
+}
+
+// The trace's text when compiling: its bytes counted, and written into
+// `out` when that is not null.
+class TraceText {
+ public:
+  constexpr explicit TraceText(char* out) : out_(out) {}
+
+  constexpr void sortHalf(std::size_t first, std::size_t size) {
+    walkRangeSort(*this, first, size);
+  }
+  constexpr void merge(std::size_t /*first*/, std::size_t /*middle*/,
+                       std::size_t /*size*/) {
+    addMergeLines(*this);
+  }
+  constexpr void rangeSorted() { add(kSousTriFusionLine); }
+
+  constexpr std::size_t length() const { return length_; }
+
+  constexpr void add(const char* line) {
+    for (; *line != '\0'; ++line) {
+      if (out_ != nullptr) {
+        out_[length_] = *line;
+      }
+      ++length_;
+    }
+  }
+
+ private:
+  char* out_;
+  std::size_t length_ = 0;
+};
+
+constexpr std::size_t rangeTraceLength(std::size_t length) {
+  TraceText count(nullptr);
+  walkRangeSort(count, 0, length);
+  return count.length();
 }
 
 template <std::size_t L>
 struct SmallRangeTrace {
   static constexpr std::array<char, rangeTraceLength(L)> make() {
     std::array<char, rangeTraceLength(L)> text{};
-    writeRangeTrace(text.data(), 0, L);
+    TraceText write(text.data());
+    walkRangeSort(write, 0, L);
     return text;
   }
   static constexpr std::array<char, rangeTraceLength(L)> kText = make();
@@ -226,9 +286,31 @@ constexpr std::array<SmallRangeSort, sizeof...(L)> makeSmallRangeSorts(
 constexpr std::array<SmallRangeSort, kMaxSmallRange + 1> kSmallRangeSorts =
     makeSmallRangeSorts(std::make_index_sequence<kMaxSmallRange + 1>());
 
-// Sorts [first, size) of A, its trace going to `trace`. A range of fewer
-// than two elements, reversed bounds included, needs no work and forms no
-// pointer into A.
+void sortRange(std::int64_t* A, std::size_t first, std::size_t size,
+               TraceBuffer& trace);
+
+// The order's steps at run time: sorting A, the trace going to `trace`.
+class RangeSort {
+ public:
+  RangeSort(std::int64_t* A, TraceBuffer& trace) : A_(A), trace_(trace) {}
+
+  void sortHalf(std::size_t first, std::size_t size) {
+    sortRange(A_, first, size, trace_);
+  }
+  void merge(std::size_t first, std::size_t middle, std::size_t size) {
+    mergeRuns(A_, first, middle - first, size - middle, trace_);
+  }
+  void rangeSorted() { trace_.add(kSousTriFusionLine); }
+
+ private:
+  std::int64_t* A_;
+  TraceBuffer& trace_;
+};
+
+// Sorts [first, size) of A, its trace going to `trace`. A small range,
+// reversed bounds included, is sorted by code made for its length and its
+// trace added in one piece, as written when compiling; one of fewer than
+// two elements needs no work and forms no pointer into A.
 void sortRange(std::int64_t* A, std::size_t first, std::size_t size,
                TraceBuffer& trace) {
   const std::size_t length = first < size ? size - first : 0;
@@ -240,11 +322,8 @@ void sortRange(std::int64_t* A, std::size_t first, std::size_t size,
     trace.add(small.trace, small.traceLength);
     return;
   }
-  const std::size_t middle = rangeMiddle(first, size);
-  sortRange(A, first, middle, trace);
-  sortRange(A, middle, size, trace);
-  mergeRuns(A, first, middle - first, size - middle, trace);
-  trace.add(kSousTriFusionLine);
+  RangeSort steps(A, trace);
+  walkRangeSort(steps, first, size);
 }
 
 // ---------------------------------------------------------------------------
@@ -295,24 +374,7 @@ void triInsertion(std::int32_t* A, std::int32_t n) {
   if (n < 2) {
     return;
   }
-  const auto count = static_cast<std::size_t>(n);
-  // The first keys go by the pass of selects, unless they are in order
-  // already: counting the descents among them takes no jump, and the one
-  // question that follows is answered alike for nearly every random table
-  // (eight random keys are in order one time in 40,320) and every sorted one.
-  const std::size_t head = count < kAlwaysSelect ? count : kAlwaysSelect;
-  std::size_t descents = 0;
-  for (std::size_t k = 1; k < head; ++k) {
-    descents += static_cast<std::size_t>(A[k] < A[k - 1]);
-  }
-  if (descents != 0) {
-    for (std::size_t i = 1; i < head; ++i) {
-      insertBySelects(A, i, A[i]);
-    }
-  }
-  for (std::size_t i = head; i < count; ++i) {
-    insertKey(A, i);
-  }
+  sortByInsertion(A, static_cast<std::size_t>(n));
 }
 
 void triFusion(std::int64_t* A, std::size_t size) {

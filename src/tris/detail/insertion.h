@@ -1,5 +1,6 @@
-// How the insertion sort places one key. Internal to the module: included
-// by tris.cpp alone, never installed.
+// The insertion sort, every step of it: how the first keys go, and how each
+// later key finds its place. Internal to the module: included by tris.cpp
+// alone, never installed.
 #ifndef TRIS_DETAIL_INSERTION_H
 #define TRIS_DETAIL_INSERTION_H
 
@@ -9,10 +10,8 @@
 #include <cstdint>
 #include <cstring>
 
-// Internal linkage, as for every internal header of the module: tris.cpp is
-// its only translation unit, and the optimiser then inlines and lays out the
-// helpers as it sees fit. With external linkage it keeps them as real calls.
-// Definitions in a header are then what is meant, not a slip.
+// Internal linkage, for the reason HACKING.md's layout gives: definitions
+// in a header are meant here.
 // NOLINTBEGIN(misc-definitions-in-headers)
 namespace {
 
@@ -28,7 +27,7 @@ constexpr std::size_t kInsertionScan = 64;
 // so every half fits): clang's x86 back end turns a 64-bit select in a loop
 // back into a jump when the select waits on a load, and it leaves a 32-bit
 // one as it is. The lengths stay 64 bits wide, which g++ folds into the
-// addressing; halving in 32 bits cost it 3 to 4 % at 256 and 10^4 keys.
+// addressing.
 inline std::int32_t* firstGreater(std::int32_t* first, std::size_t count,
                                   std::int32_t key) {
   assert(count >= 1 && count <= UINT32_MAX && key < first[count - 1]);
@@ -56,8 +55,7 @@ constexpr std::size_t kSelectPrefix = 16;
 // first such place, and keeps its own element otherwise, which is the key
 // held between the two neighbours, max(below, min(key, own)). Greater, not
 // greater or equal, keeps the sort stable; a key already in place stays.
-// Written with min and max, which both compilers make conditional moves,
-// where nested ternaries were turned into jumps in some inlined contexts.
+// Written with min and max, which both compilers make conditional moves.
 inline void insertBySelects(std::int32_t* A, std::size_t i, std::int32_t cle) {
   assert(i >= 1 && cle == A[i]);
   std::int32_t above = A[i];
@@ -68,12 +66,6 @@ inline void insertBySelects(std::int32_t* A, std::size_t i, std::int32_t cle) {
   }
   A[0] = std::min(cle, above);
 }
-
-// The keys of a table's first places are placed by the pass of selects
-// without first asking, key by key, whether they are in place: in random
-// order a key among the first few is out of place often enough that the
-// question's jump mispredicts more than the short pass costs.
-constexpr std::size_t kAlwaysSelect = 8;
 
 // Inserts A[i] into the ascending A[0, i), after any equal elements, so the
 // sort stays stable. A key already in place costs one compare.
@@ -112,6 +104,34 @@ inline void insertKey(std::int32_t* A, std::size_t i) {
     --hole;
   } while (cle < hole[-1]);
   *hole = cle;
+}
+
+// The keys of a table's first places are placed by the pass of selects
+// without first asking, key by key, whether they are in place: in random
+// order a key among the first few is out of place often enough that the
+// question's jump mispredicts more than the short pass costs.
+constexpr std::size_t kAlwaysSelect = 8;
+
+// Sorts A[0, count), count >= 2. The first keys go by the pass of selects,
+// unless they are in order already: counting the descents among them takes
+// no jump, and the one question that follows is answered alike for nearly
+// every random table (eight random keys are in order one time in 40,320)
+// and every sorted one. Every later key is inserted on its own.
+inline void sortByInsertion(std::int32_t* A, std::size_t count) {
+  assert(count >= 2);
+  const std::size_t head = count < kAlwaysSelect ? count : kAlwaysSelect;
+  std::size_t descents = 0;
+  for (std::size_t k = 1; k < head; ++k) {
+    descents += static_cast<std::size_t>(A[k] < A[k - 1]);
+  }
+  if (descents != 0) {
+    for (std::size_t i = 1; i < head; ++i) {
+      insertBySelects(A, i, A[i]);
+    }
+  }
+  for (std::size_t i = head; i < count; ++i) {
+    insertKey(A, i);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The ways a merge places its runs. Every merge first copies both runs into
 // their blocks, ag[0, n1) and ad[0, n2); each placement below writes the
 // merged run into out[0, n1 + n2) from those blocks, by whichever way suits
-// the runs. Which one a merge takes is decided in tris.cpp; the rotation
+// the runs. Which one a merge takes, and at what thresholds, is decided in
+// tris.cpp, beside the dispatcher; the rotation
 // merge at the end works in the table itself, for when the heap refuses the
 // blocks. Internal to the module: included by tris.cpp alone, never
 // installed.
@@ -13,10 +14,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// Internal linkage, as for every internal header of the module: tris.cpp is
-// its only translation unit, and the optimiser then inlines and lays out the
-// helpers as it sees fit. With external linkage it keeps them as real calls.
-// Definitions in a header are then what is meant, not a slip.
+// Internal linkage, for the reason HACKING.md's layout gives: definitions
+// in a header are meant here.
 // NOLINTBEGIN(misc-definitions-in-headers)
 namespace {
 
@@ -283,16 +282,6 @@ std::size_t gallop(const std::int64_t* run, std::size_t from, std::size_t n,
       std::partition_point(run + low, high, goesBefore) - run);
 }
 
-// Galloping pays while stretches are long. This many gallops in a row that
-// each move fewer than kShortStretch elements say that this part of the
-// runs is not made of stretches (the random values on either side of a
-// block of zeros, say): the next kChainedPart elements of the merge are
-// then placed by four chains, which place such values several times faster
-// than galloping one or two at a time, and galloping resumes after them.
-constexpr std::size_t kShortStretch = 4;
-constexpr std::size_t kShortGallopsBeforeChains = 8;
-constexpr std::size_t kChainedPart = 4096;
-
 // Places the next `count` elements of the merge of ag[i, n1) and
 // ad[j, n2), at most what both hold, into out, by four chains, and moves
 // i and j past them.
@@ -314,8 +303,14 @@ void placeNextByChains(std::int64_t* out, const std::int64_t* ag,
 
 // Places a merge whose runs come in long stretches: each stretch that one
 // run contributes before the other's next element is found by galloping and
-// moved as one block; where the stretches turn short, a part of the merge
-// goes by chains.
+// moved as one block. Galloping pays while stretches are long; where they
+// turn short (the random values on either side of a block of zeros, say),
+// four chains place the values several times faster than galloping one or
+// two at a time. `Switch` says when: after Switch::kShortGallopsBeforeChains
+// gallops in a row that each move fewer than Switch::kShortStretch elements,
+// the next Switch::kChainedPart elements go by chains, and galloping resumes
+// after them.
+template <class Switch>
 void placeMergedByStretches(std::int64_t* out, const std::int64_t* ag,
                             std::size_t n1, const std::int64_t* ad,
                             std::size_t n2) {
@@ -323,7 +318,7 @@ void placeMergedByStretches(std::int64_t* out, const std::int64_t* ag,
   std::size_t j = 0;
   std::size_t shortInARow = 0;
   const auto countShort = [&shortInARow](std::size_t moved) {
-    shortInARow = moved < kShortStretch ? shortInARow + 1 : 0;
+    shortInARow = moved < Switch::kShortStretch ? shortInARow + 1 : 0;
   };
   // The loop leaves as soon as the left run is used up, so it needs no
   // test of its own on i.
@@ -349,8 +344,9 @@ void placeMergedByStretches(std::int64_t* out, const std::int64_t* ag,
     countShort(rightEnd - j);
     out = std::copy(ad + j, ad + rightEnd, out);
     j = rightEnd;
-    if (shortInARow >= kShortGallopsBeforeChains && j < n2) {
-      const std::size_t count = std::min(kChainedPart, (n1 - i) + (n2 - j));
+    if (shortInARow >= Switch::kShortGallopsBeforeChains && j < n2) {
+      const std::size_t count =
+          std::min(Switch::kChainedPart, (n1 - i) + (n2 - j));
       placeNextByChains(out, ag, n1, i, ad, n2, j, count);
       out += count;
       shortInARow = 0;
@@ -363,28 +359,22 @@ void placeMergedByStretches(std::int64_t* out, const std::int64_t* ag,
   std::copy(ad + j, ad + n2, out);
 }
 
-// Whether a merge is worth placing by stretches, judged from samples: in
-// each run, evenly spaced elements are compared with the element a fixed
-// distance further on. Equal means a stretch of equal values at least that
-// long, which the merge places as one piece; when a quarter of the samples
-// show one, galloping beats stepping, since the parts between the stretches
-// go by chains all the same. Random runs, even with a few repeated values,
-// show none, and cost only the samples.
-bool comesInLongStretches(const std::int64_t* ag, std::size_t n1,
-                          const std::int64_t* ad, std::size_t n2) {
-  constexpr std::size_t kSamples = 16;
-  constexpr std::size_t kStretch = 32;
-  const auto stretches = [](const std::int64_t* run, std::size_t n) {
-    assert(n > kStretch);
-    std::size_t found = 0;
-    for (std::size_t s = 0; s < kSamples; ++s) {
-      const std::size_t at = s * (n - kStretch) / kSamples;
-      found += run[at] == run[at + kStretch] ? 1 : 0;
-    }
-    return found;
-  };
-  return n1 > kStretch && n2 > kStretch &&
-         stretches(ag, n1) + stretches(ad, n2) >= kSamples / 2;
+// How many of kSamples evenly spaced elements of run[0, n) equal the
+// element kStretch places further on: each that does starts a stretch of
+// equal values at least that long, which a merge by stretches places as one
+// piece. A run of kStretch elements or fewer has no room for a sample and
+// shows none; nothing past its end is read.
+template <std::size_t kSamples, std::size_t kStretch>
+std::size_t samplesInStretches(const std::int64_t* run, std::size_t n) {
+  if (n <= kStretch) {
+    return 0;
+  }
+  std::size_t found = 0;
+  for (std::size_t s = 0; s < kSamples; ++s) {
+    const std::size_t at = s * (n - kStretch) / kSamples;
+    found += run[at] == run[at + kStretch] ? 1 : 0;
+  }
+  return found;
 }
 
 // Merges the adjacent ascending runs [first, middle) and [middle, last) in

@@ -8,10 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
-// Internal linkage, as for every internal header of the module: tris.cpp is
-// its only translation unit, and the optimiser then inlines and lays out the
-// helpers as it sees fit. With external linkage it keeps them as real calls.
-// Definitions in a header are then what is meant, not a slip.
+// Internal linkage, for the reason HACKING.md's layout gives: definitions
+// in a header are meant here.
 // NOLINTBEGIN(misc-definitions-in-headers)
 namespace {
 

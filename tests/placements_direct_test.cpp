@@ -3,6 +3,13 @@
 // threshold cannot take a placement's edge cases out of reach of its tests.
 // The placements are internal to the module; their header has internal
 // linkage, so this test compiles a copy of its own.
+//
+// A new placement's tests go in three places: here, a row of the Placements
+// table below (its function and the pairs of lengths around its own
+// boundaries; a precondition it asserts, a row of the PreconditionTest
+// table); in placements_via_fusion_test.cpp, a case with runs that make the
+// dispatcher choose it; and in fuzz/corpus/merge/, a seed whose runs take
+// it.
 #include <gtest/gtest.h>
 #include <tris/detail/merge_networks.h>
 #include <tris/detail/merge_placements.h>
@@ -114,6 +121,24 @@ Table makeRun(RunValues values, bool leftRun, std::size_t n,
   std::sort(run.begin(), run.end());
   return run;
 }
+
+// The thresholds at which the module's merge by stretches hands a part to
+// the chains, as tris.cpp sets them; the long pairs of its row are chosen
+// to go by chains several times at these.
+struct ModuleStretchSwitch {
+  static constexpr std::size_t kShortStretch = 4;
+  static constexpr std::size_t kShortGallopsBeforeChains = 8;
+  static constexpr std::size_t kChainedPart = 4096;
+};
+
+// A switch at the other extreme: every gallop counts as short, the first
+// one hands a part to the chains, and a part is short, so that switching
+// back and forth happens at every length of the table.
+struct EagerStretchSwitch {
+  static constexpr std::size_t kShortStretch = SIZE_MAX;
+  static constexpr std::size_t kShortGallopsBeforeChains = 1;
+  static constexpr std::size_t kChainedPart = 3;
+};
 
 // Every pair of the given lengths.
 LengthPairs everyPair(const std::vector<std::size_t>& lengths) {
@@ -227,12 +252,15 @@ INSTANTIATE_TEST_SUITE_P(
                                               9,  15, 16, 17,  31,  32, 33,
                                               63, 64, 65, 127, 128, 129}))},
         PlacementCase{{"ByStretches"},
-                      placeMergedByStretches,
+                      placeMergedByStretches<ModuleStretchSwitch>,
                       withLongOnes(withPairs(
                           everyPair({0, 1, 2, 3, 31, 32, 33, 40, 64, 65, 500}),
                           // long enough for several parts between stretches to
                           // go by chains
                           {{9000, 9000}, {6000, 11000}}))},
+        PlacementCase{{"ByStretchesSwitchingEagerly"},
+                      placeMergedByStretches<EagerStretchSwitch>,
+                      withLongOnes(everyPair({0, 1, 2, 3, 4, 5, 9, 33, 64}))},
         PlacementCase{{"ByRotations"},
                       placeByRotations,
                       withLongOnes(everyPair(upTo(20)))}),
@@ -280,17 +308,23 @@ TEST(GallopTest, FindsWhereTheStretchThatGoesFirstEnds) {
   }
 }
 
-// The sampling that sends a merge to the stretches placement: runs of
-// equal values say yes, runs of distinct values say no, and runs too short
-// to sample say no without reading past their ends.
-TEST(LongStretchesTest, AnswersFromSamplesWithinTheRuns) {
+// The sampling that tells the dispatcher whether runs come in stretches:
+// every sample of a run of equal values shows one, no sample of a run of
+// distinct values does, and a run too short to sample shows none without
+// being read past its end (the vectors hold exactly the run). Counted as
+// the dispatcher counts: 16 samples, each against the element 32 on.
+TEST(StretchSamplesTest, CountsSamplesWithinTheRuns) {
+  constexpr std::size_t kSamples = 16;
+  constexpr std::size_t kStretch = 32;
+  const auto samples = samplesInStretches<kSamples, kStretch>;
   for (const std::size_t n : {0, 1, 31, 32}) {
     const Table shortRun(n, 5);
-    const Table longRun(1000, 5);
-    EXPECT_FALSE(comesInLongStretches(shortRun.data(), n, longRun.data(), 1000))
-        << n;
-    EXPECT_FALSE(comesInLongStretches(longRun.data(), 1000, shortRun.data(), n))
-        << n;
+    Table shortDistinct(n);
+    for (std::size_t k = 0; k < n; ++k) {
+      shortDistinct[k] = static_cast<std::int64_t>(k);
+    }
+    EXPECT_EQ(samples(shortRun.data(), n), 0U) << n;
+    EXPECT_EQ(samples(shortDistinct.data(), n), 0U) << n;
   }
   for (const std::size_t n : {33, 34, 100, 5000}) {
     const Table equal(n, 5);
@@ -298,9 +332,8 @@ TEST(LongStretchesTest, AnswersFromSamplesWithinTheRuns) {
     for (std::size_t k = 0; k < n; ++k) {
       distinct[k] = static_cast<std::int64_t>(k);
     }
-    EXPECT_TRUE(comesInLongStretches(equal.data(), n, equal.data(), n)) << n;
-    EXPECT_FALSE(comesInLongStretches(distinct.data(), n, distinct.data(), n))
-        << n;
+    EXPECT_EQ(samples(equal.data(), n), kSamples) << n;
+    EXPECT_EQ(samples(distinct.data(), n), 0U) << n;
   }
 }
 

@@ -1,9 +1,15 @@
 // The ways a merge places its runs, each reached through fusion or
 // sousTriFusion (their stream-taking forms, which are the same merges) with
-// runs chosen to take it: merging networks for small
+// runs chosen to make the dispatcher take it: merging networks for small
 // ranges, two block copies for runs already in order, stretches for runs of
 // long stretches of equal values, two chains from both ends for middling
 // merges and four chains for long ones.
+//
+// A new placement's tests go in three places: here, a case with runs that
+// make the dispatcher choose it, on both sides of the threshold that sends
+// them there; in placements_direct_test.cpp, a row of its table of
+// placements called directly; and in fuzz/corpus/merge/, a seed whose runs
+// take it.
 #include <gtest/gtest.h>
 #include <tris/tris.h>
 
@@ -153,7 +159,7 @@ TEST_F(FusionFixture, LongStretchesOfEqualValues) {
 // ascending runs of 0s and 1s: each table below has both halves ascending,
 // so the range's last merge meets every such pair, as does every merge
 // before it in the smaller ranges.
-TEST(MergeNetworkTest, MergesEveryPairOfAscendingRunsOfZerosAndOnes) {
+TEST(SmallRangeNetworkTest, MergesEveryPairOfAscendingRunsOfZerosAndOnes) {
   for (std::size_t length = 2; length <= 16; ++length) {
     const std::size_t n1 = length / 2;
     const std::size_t n2 = length - n1;
