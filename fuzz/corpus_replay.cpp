@@ -5,9 +5,12 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -18,16 +21,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 
 namespace {
 
+// The files of `folder`, in name order. A folder that cannot be read ends
+// the run with the reason: taken for an empty one, it would replay nothing
+// and fail without saying why.
 std::vector<std::string> filesIn(const std::string& folder) {
-  std::vector<std::string> files;
+  const auto fail = [&folder](const char* what) {
+    std::fprintf(stderr, "cannot %s %s: %s\n", what, folder.c_str(),
+                 std::strerror(errno));
+    std::exit(1);
+  };
   DIR* const directory = ::opendir(folder.c_str());
   if (directory == nullptr) {
-    return files;
+    fail("open");
   }
+  std::vector<std::string> files;
+  // readdir answers null both at the end and on an error; only errno,
+  // cleared before each call, tells them apart.
+  errno = 0;
   while (const dirent* entry = ::readdir(directory)) {
     if (entry->d_name[0] != '.') {
       files.push_back(folder + "/" + entry->d_name);
     }
+    errno = 0;
+  }
+  if (errno != 0) {
+    fail("read");
   }
   ::closedir(directory);
   std::sort(files.begin(), files.end());

@@ -105,6 +105,62 @@ TEST(InsertionSortTest, PlacesAKeyAtEveryDistance) {
   }
 }
 
+// Where two long tables first differ, for a failure message that does not
+// print them whole.
+std::size_t firstDifference(const Table& a, const Table& b) {
+  return static_cast<std::size_t>(
+      std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
+}
+
+// Keys whose place lies further away than 16 bits can count. A sorted table
+// of 2^18 even values ends in a few keys that belong far down it, each found
+// by a search over the whole prefix before it: odd ones that land just past
+// rank r, on both sides of 2^16 and 2^17, and one equal to a value there,
+// which goes after it. They come in no order, so each meets the ones
+// placed before it. Only a few keys move, so the sort stays linear but for
+// a dozen block moves.
+TEST(InsertionSortTest, PlacesKeysFurtherThanSixteenBitsAway) {
+  constexpr std::size_t kLength = std::size_t{1} << 18;
+  const std::int32_t keys[] = {2 * 131072 + 1, 1,
+                               2 * 65536 + 1,  2 * 200000 + 1,
+                               2 * 65535 + 1,  2 * 131072,
+                               2 * 131071 + 1, 2 * 65537 + 1,
+                               2 * 100000 + 1, 2 * 131073 + 1,
+                               2 * 262000 + 1};
+  constexpr std::size_t kKeys = sizeof keys / sizeof keys[0];
+  Table table(kLength);
+  for (std::size_t i = 0; i < kLength - kKeys; ++i) {
+    table[i] = static_cast<std::int32_t>(2 * i);
+  }
+  std::copy(std::begin(keys), std::end(keys), table.end() - kKeys);
+  const Table expected = sortedCopy(table);
+
+  sortWhole(table);
+
+  EXPECT_TRUE(table == expected)
+      << "first difference at " << firstDifference(table, expected);
+}
+
+// Random keys past 2^16 of them, each searched for over a prefix longer
+// than 16 bits can count. The first 64,000 are put in order beforehand, so
+// that only the last 6,000 travel: a whole random table of this length
+// moves six times as much, which under valgrind takes many seconds.
+TEST(InsertionSortTest, MatchesStdSortPastSixteenBitsOfLength) {
+  constexpr std::size_t kLength = 70000;
+  constexpr std::size_t kInOrder = 64000;
+  std::mt19937 random(65536);
+  std::uniform_int_distribution<std::int32_t> fullRange(kInt32Min, kInt32Max);
+  Table table(kLength);
+  std::generate(table.begin(), table.end(), [&] { return fullRange(random); });
+  std::sort(table.begin(), table.begin() + kInOrder);
+  const Table expected = sortedCopy(table);
+
+  sortWhole(table);
+
+  EXPECT_TRUE(table == expected)
+      << "first difference at " << firstDifference(table, expected);
+}
+
 TEST(InsertionSortTest, WritesNothing) {
   Table table = {5, 4, 3, 2, 1};
   const std::string out = captureStdout([&] { sortWhole(table); });

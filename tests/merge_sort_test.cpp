@@ -132,12 +132,14 @@ struct BadBoundsCase : tris_test::NamedCase {
 
 class FusionBoundsDeathTest : public ::testing::TestWithParam<BadBoundsCase> {};
 
-// The message for bounds that fusion or fusionFlux, named first, refuses.
+// The message for bounds that fusion or fusionFlux, named first, refuses:
+// a whole line of stderr, wherever it stands there, since what runs the
+// program may write lines of its own after it (qemu-user names the signal).
 std::string boundsMessage(const std::string& function, const BadBoundsCase& c) {
-  return "^" + function + ": bounds out of order: first " +
+  return "(^|\n)" + function + ": bounds out of order: first " +
          std::to_string(c.first) + ", middle " + std::to_string(c.middle) +
          ", size " + std::to_string(c.size) +
-         " \\(need first <= middle <= size\\)\n$";
+         " \\(need first <= middle <= size\\)\n";
 }
 
 // The table is null: had fusion touched it before checking, the child would

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -9,9 +11,20 @@
 
 namespace {
 
+// The least stack the C library gives a thread: 16 KiB on x86-64 and
+// i386, 128 KiB on arm64, for instance.
+std::size_t smallestThreadStack() {
+  const long bytes = ::sysconf(_SC_THREAD_STACK_MIN);
+  return bytes > 0 ? static_cast<std::size_t>(bytes) : 0;
+}
+
 // The stack a sorting thread needs for the sort, as the README names it:
-// the trace buffer, the recursion's frames and stdio's own.
-constexpr std::size_t kSortStackBytes = std::size_t{TRIS_SORT_STACK_KIB} * 1024;
+// the trace buffer, the recursion's frames and stdio's own; or the
+// platform's least, where that is more.
+std::size_t sortStackBytes() {
+  return std::max(std::size_t{TRIS_SORT_STACK_KIB} * 1024,
+                  smallestThreadStack());
+}
 
 // 2^20 elements: twenty levels of recursion, and a trace that fills the
 // buffer many times over.
@@ -27,7 +40,7 @@ bool sortsOnAStackOf(std::size_t bytes) {
 }
 
 TEST(SmallStackTest, SortsOnAThreadWithTheStackTheModuleAsksFor) {
-  EXPECT_TRUE(sortsOnAStackOf(kSortStackBytes));
+  EXPECT_TRUE(sortsOnAStackOf(sortStackBytes()));
 }
 
 // The smallest stack that sorts, to 256 bytes, at this build's
@@ -35,13 +48,20 @@ TEST(SmallStackTest, SortsOnAThreadWithTheStackTheModuleAsksFor) {
 // asks for must leave a margin over it for what differs between builds,
 // compilers and C libraries. The call's 32 KiB trace buffer lies on that
 // stack, so a smaller figure would mean the measurement missed the sort.
+// No thread can be given less than the platform's least, so where that
+// already sorts there is nothing below it to measure.
 TEST(SmallStackTest, TheStackAskedForLeavesAMarginOverTheSmallestThatSorts) {
   constexpr std::size_t kStep = 256;
   constexpr std::size_t kTraceBufferBytes = std::size_t{32} * 1024;
   constexpr std::size_t kMarginBytes = std::size_t{4} * 1024;
-  std::size_t fails =
-      std::size_t{16} * 1024;  // the least a thread may be given
-  std::size_t sorts = kSortStackBytes;
+  const std::size_t asked = sortStackBytes();
+  std::size_t fails = smallestThreadStack();
+  std::size_t sorts = asked;
+  if (fails == asked) {
+    ASSERT_TRUE(sortsOnAStackOf(fails));
+    GTEST_SKIP() << "the least stack a thread may have here, " << fails
+                 << " bytes, sorts already";
+  }
   ASSERT_FALSE(sortsOnAStackOf(fails));
   ASSERT_TRUE(sortsOnAStackOf(sorts));
   while (sorts - fails > kStep) {
@@ -51,7 +71,7 @@ TEST(SmallStackTest, TheStackAskedForLeavesAMarginOverTheSmallestThatSorts) {
   RecordProperty("smallest_sorting_stack_bytes", std::to_string(sorts));
   std::printf("smallest stack that sorts 2^20 elements: %zu bytes\n", sorts);
   EXPECT_GT(sorts, kTraceBufferBytes);
-  EXPECT_LE(sorts + kMarginBytes, kSortStackBytes)
+  EXPECT_LE(sorts + kMarginBytes, asked)
       << "smallest stack that sorts: " << sorts << " bytes";
 }
 

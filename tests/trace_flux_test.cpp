@@ -5,16 +5,22 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cwchar>
+#include <functional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "capture_stdout.h"
+#include "case_name.h"
+#include "lines.h"
 #include "memory_stream.h"
 #include "oracle.h"
 #include "require.h"
 #include "table_shapes.h"
+#include "temp_file.h"
 #include "trace_counts.h"
 
 namespace {
@@ -157,6 +163,139 @@ TEST_F(FluxTraceTest, FullStreamShowsTheErrorAndTheSortStaysRight) {
     EXPECT_EQ(flushFailed, length == 3) << "length " << length;
     EXPECT_TRUE(errorAfterFlush) << "length " << length;
   }
+}
+
+// A stream the caller has made wide-oriented (fwide, or a first wide write
+// such as fputws) takes no bytes. The trace goes there as wide characters:
+// the same bytes as on a byte stream, in its place between the caller's
+// own wide output, the error flag clear.
+struct WideStreamCase : tris_test::NamedCase {
+  std::size_t length;
+  std::function<void(std::int64_t* A, std::size_t n)> onStdout;
+  std::function<void(std::int64_t* A, std::size_t n, std::FILE* s)> onStream;
+};
+
+std::vector<WideStreamCase> wideStreamCases() {
+  std::vector<WideStreamCase> cases;
+  // One block, and many: 4097 elements fill the trace buffer three times.
+  for (const std::size_t length : {1, 9, 4097}) {
+    const std::string suffix = std::to_string(length);
+    cases.push_back({{"WholeSort" + suffix},
+                     length,
+                     [](std::int64_t* A, std::size_t n) { triFusion(A, n); },
+                     [](std::int64_t* A, std::size_t n, std::FILE* s) {
+                       triFusionFlux(A, n, s);
+                     }});
+    cases.push_back(
+        {{"RangeSort" + suffix},
+         length,
+         [](std::int64_t* A, std::size_t n) { sousTriFusion(A, 1, n); },
+         [](std::int64_t* A, std::size_t n, std::FILE* s) {
+           sousTriFusionFlux(A, 1, n, s);
+         }});
+    cases.push_back(
+        {{"Merge" + suffix},
+         length,
+         [](std::int64_t* A, std::size_t n) { fusion(A, 0, n / 2, n); },
+         [](std::int64_t* A, std::size_t n, std::FILE* s) {
+           fusionFlux(A, 0, n / 2, n, s);
+         }});
+  }
+  return cases;
+}
+
+class WideStreamTest : public ::testing::TestWithParam<WideStreamCase> {};
+
+TEST_P(WideStreamTest, GetsTheSameBytesAmongTheCallersWideOutput) {
+  const WideStreamCase& c = GetParam();
+  std::mt19937_64 random(c.length);
+  const Table table = withRangeSorted(
+      withRangeSorted(makeTable(Shape::kRandom, c.length, random), 0,
+                      c.length / 2),
+      c.length / 2, c.length);
+  Table viaStdout = table;
+  const std::string trace =
+      captureStdout([&] { c.onStdout(viaStdout.data(), c.length); });
+
+  const int fd = openAnonymousTempFile();
+  std::FILE* const stream = ::fdopen(fd, "w+");
+  requireOk(stream != nullptr, "fdopen");
+  ASSERT_GT(std::fwide(stream, 1), 0);
+  Table viaStream = table;
+  std::fputws(L"before\n", stream);
+  c.onStream(viaStream.data(), c.length, stream);
+  std::fputws(L"after\n", stream);
+  const bool flushed = std::fflush(stream) == 0;
+  const bool errorFlagged = std::ferror(stream) != 0;
+  const std::string written = readWholeFile(fd);
+  std::fclose(stream);
+
+  EXPECT_TRUE(flushed);
+  EXPECT_FALSE(errorFlagged);
+  EXPECT_EQ(written, "before\n" + trace + "after\n");
+  EXPECT_EQ(viaStream, viaStdout);
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, WideStreamTest,
+                         ::testing::ValuesIn(wideStreamCases()), CaseName());
+
+// A wide-oriented stream whose writes fail shows it on its error flag, as
+// a byte stream does, and the sort stays right.
+TEST(WideStreamFailureTest, FullStreamShowsTheError) {
+  constexpr std::size_t kLength = 4097;  // more trace than the stream buffers
+  std::FILE* const full = std::fopen("/dev/full", "w");
+  requireOk(full != nullptr, "fopen /dev/full");
+  ASSERT_GT(std::fwide(full, 1), 0);
+  std::mt19937_64 random(5);
+  Table table = makeTable(Shape::kRandom, kLength, random);
+  const Table expected = sortedCopy(table);
+  triFusionFlux(table.data(), kLength, full);
+  const bool errorAtReturn = std::ferror(full) != 0;
+  std::fclose(full);
+  EXPECT_TRUE(errorAtReturn);
+  EXPECT_EQ(table, expected);
+}
+
+// A wide-oriented stream shared with another thread that writes its own
+// wide lines meanwhile: each block of the trace goes under the stream's
+// lock, so no line of either is cut, and the trace, the other lines taken
+// out, is whole and in order.
+TEST(WideStreamThreadsTest, LinesStayWholeBesideAnotherThreadsWideOutput) {
+  constexpr std::size_t kLength = 20000;
+  constexpr int kOtherLines = 20000;
+  const std::string otherLine = "another thread's line\n";
+  std::mt19937_64 random(6);
+  Table table = makeTable(Shape::kRandom, kLength, random);
+  Table copy = table;
+  const std::string trace =
+      captureStdout([&] { triFusion(copy.data(), copy.size()); });
+
+  const int fd = openAnonymousTempFile();
+  std::FILE* const stream = ::fdopen(fd, "w+");
+  requireOk(stream != nullptr, "fdopen");
+  ASSERT_GT(std::fwide(stream, 1), 0);
+  std::thread other([&] {
+    for (int k = 0; k < kOtherLines; ++k) {
+      std::fputws(L"another thread's line\n", stream);
+    }
+  });
+  triFusionFlux(table.data(), table.size(), stream);
+  other.join();
+  std::fflush(stream);
+  const std::string written = readWholeFile(fd);
+  std::fclose(stream);
+
+  std::string traceAlone;
+  int others = 0;
+  for (const std::string_view line : splitLines(written)) {
+    if (line == otherLine) {
+      ++others;
+    } else {
+      traceAlone += line;
+    }
+  }
+  EXPECT_EQ(others, kOtherLines);
+  EXPECT_TRUE(traceAlone == trace) << "the trace came out cut or out of order";
 }
 
 // Threads that sort at once, each with a stream of its own: each stream

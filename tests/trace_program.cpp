@@ -7,7 +7,9 @@
 //   tiny1, tiny7      full buffering in a buffer of 1 or 7 bytes;
 //   freopen           stdout reopened on /dev/stdout first;
 //   memstream         stdout pointed at an open_memstream stream for the
-//                     run, whose text is then written to the real stdout.
+//                     run, whose text is then written to the real stdout;
+//   wide              stdout made wide-oriented, as a first wprintf makes
+//                     it, the program's own lines written with wprintf.
 // Exits 1 if the table did not come out sorted, 4 (saying so on stderr) if
 // stdout's error flag is set at the end, else 0.
 #include <tris/tris.h>
@@ -17,22 +19,33 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
 namespace {
+
+// Writes one line of the program's own output to stdout: as wide
+// characters when stdout is wide-oriented, where printf writes nothing.
+void writeLine(const std::string& line) {
+  if (std::fwide(stdout, 0) > 0) {
+    std::wprintf(L"%s\n", line.c_str());
+  } else {
+    std::printf("%s\n", line.c_str());
+  }
+}
 
 bool sortAndWrite(std::size_t length) {
   std::vector<std::int64_t> table(length);
   for (std::size_t i = 0; i < length; ++i) {
     table[i] = static_cast<std::int64_t>(length - i);
   }
-  std::printf("before\n");
+  writeLine("before");
   triFusion(table.data(), table.size());
   for (const std::int64_t value : table) {
-    std::printf("%lld\n", static_cast<long long>(value));
+    writeLine(std::to_string(value));
   }
-  std::printf("after\n");
+  writeLine("after");
   return std::is_sorted(table.begin(), table.end());
 }
 
@@ -68,6 +81,9 @@ bool setUpStdout(const std::string& setup) {
   if (setup == "freopen") {
     return std::freopen("/dev/stdout", "w", stdout) != nullptr;
   }
+  if (setup == "wide") {
+    return std::fwide(stdout, 1) > 0;
+  }
   return setup == "memstream";
 }
 
@@ -77,7 +93,7 @@ int main(int argc, char** argv) {
   if (argc != 3 || !setUpStdout(argv[1])) {
     std::fprintf(stderr,
                  "usage: trace_program "
-                 "full|line|none|tiny1|tiny7|freopen|memstream LENGTH\n");
+                 "full|line|none|tiny1|tiny7|freopen|memstream|wide LENGTH\n");
     return 2;
   }
   const auto length =

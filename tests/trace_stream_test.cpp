@@ -17,7 +17,8 @@ struct StreamCase : tris_test::NamedCase {
 };
 
 // Every buffering on both kinds of sink, then the streams that are not the
-// one stdout started with.
+// one stdout started with, then stdout made wide-oriented, whose trace must
+// be the same bytes.
 std::vector<StreamCase> streamCases() {
   const struct {
     const char* name;
@@ -38,6 +39,8 @@ std::vector<StreamCase> streamCases() {
   }
   cases.push_back({{"Freopened"}, "freopen", StdoutSink::kPipe});
   cases.push_back({{"MemoryStream"}, "memstream", StdoutSink::kFile});
+  cases.push_back({{"WideOrientedFile"}, "wide", StdoutSink::kFile});
+  cases.push_back({{"WideOrientedPipe"}, "wide", StdoutSink::kPipe});
   return cases;
 }
 
@@ -73,13 +76,15 @@ INSTANTIATE_TEST_SUITE_P(Streams, TraceStreamTest,
 class FailingStdoutTest : public ::testing::TestWithParam<StdoutSink> {};
 
 // The program exits 1 for an unsorted table and 4 when, the table sorted,
-// stdout's error flag is set.
+// stdout's error flag is set; on a byte stream and on a wide-oriented one.
 TEST_P(FailingStdoutTest, SortStaysRightAndTheStreamShowsTheError) {
-  for (const std::size_t length : {std::size_t{3}, kLength}) {
-    const ProgramResult result = runProgram(
-        TRACE_PROGRAM_PATH, {"full", std::to_string(length)}, GetParam());
-    EXPECT_EQ(result.exitStatus, 4) << "length " << length;
-    EXPECT_EQ(result.stderrText, "stdout error flagged\n");
+  for (const char* setup : {"full", "wide"}) {
+    for (const std::size_t length : {std::size_t{3}, kLength}) {
+      const ProgramResult result = runProgram(
+          TRACE_PROGRAM_PATH, {setup, std::to_string(length)}, GetParam());
+      EXPECT_EQ(result.exitStatus, 4) << setup << ", length " << length;
+      EXPECT_EQ(result.stderrText, "stdout error flagged\n");
+    }
   }
 }
 

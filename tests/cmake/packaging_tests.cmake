@@ -38,12 +38,15 @@ if(TRIS_INSTALL)
   # does a build whose tris.pc names its own prefix rather than the tree it
   # is installed in (the Debian packages' autopkgtest checks that one).
   if(TRIS_PC_RELOCATABLE AND NOT CMAKE_EXE_LINKER_FLAGS MATCHES "-fsanitize")
+    # The C consumers are built by the C compiler of this build's target:
+    # a cross build's library does not link into a program for the host.
+    enable_language(C)
     add_test(
       NAME install.pkg_config_c_consumer
       COMMAND ${CMAKE_COMMAND} -D PREFIX=${INSTALL_TREE}
               -D LIBDIR=${CMAKE_INSTALL_LIBDIR}
               -D SOURCE=${CMAKE_CURRENT_SOURCE_DIR}/c_consumer/consumer.c
-              -D WORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/c-consumer -D CC=gcc -P
+              -D WORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/c-consumer -D CC=${CMAKE_C_COMPILER} -P
               ${CMAKE_CURRENT_SOURCE_DIR}/cmake/pkg_config_consumer.cmake)
     # The example a user copies, built as its comment says.
     add_test(
@@ -52,7 +55,7 @@ if(TRIS_INSTALL)
         ${CMAKE_COMMAND} -D PREFIX=${INSTALL_TREE}
         -D LIBDIR=${CMAKE_INSTALL_LIBDIR}
         -D SOURCE=${PROJECT_SOURCE_DIR}/examples/pkg-config/sort_with_trace.c
-        -D WORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/examples-pkg-config -D CC=gcc
+        -D WORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/examples-pkg-config -D CC=${CMAKE_C_COMPILER}
         -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/pkg_config_consumer.cmake)
     set_tests_properties(install.pkg_config_c_consumer examples.pkg_config
                          PROPERTIES FIXTURES_REQUIRED installed)

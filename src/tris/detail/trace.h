@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 
 // Internal linkage, for the reason HACKING.md's layout gives: definitions
 // in a header are meant here.
@@ -21,6 +22,22 @@ constexpr char kTriFusionLine[] = "Tri fusion\n";
 template <std::size_t N>
 constexpr std::size_t lineLength(const char (&/*line*/)[N]) {
   return N - 1;
+}
+
+// Writes `text` to a wide-oriented stream, one wide character for each of
+// its bytes, under the stream's lock for the whole block, as fwrite holds
+// it for a byte stream's. The trace is plain ASCII, which every encoding
+// the stream may convert to writes as the same bytes. A character per call
+// keeps the stack as small as for fwrite: flush runs at the deepest point
+// of the recursion. The first failure, on the error flag, ends the block.
+inline void writeWide(std::FILE* stream, const char* text, std::size_t length) {
+  ::flockfile(stream);
+  for (std::size_t k = 0; k < length; ++k) {
+    if (std::fputwc(static_cast<wchar_t>(text[k]), stream) == WEOF) {
+      break;
+    }
+  }
+  ::funlockfile(stream);
 }
 
 // The trace of one public call, gathered on that call's stack and handed to
@@ -66,13 +83,19 @@ class TraceBuffer {
   // flushes only a buffer too full for the next text, so a flush to a
   // stream always has something to write. Failures are left on the
   // stream's error flag, where callers of stdio look for them; the sort
-  // goes on regardless.
+  // goes on regardless. A stream the caller has made wide-oriented takes
+  // no bytes (fwrite writes nothing there and flags nothing), so it gets
+  // the block as wide characters; asking costs one call a block.
   void flush() {
     if (stream_ == nullptr) {
       return;
     }
     assert(used_ != 0);
-    std::fwrite(text_, 1, used_, stream_);
+    if (std::fwide(stream_, 0) > 0) {
+      writeWide(stream_, text_, used_);
+    } else {
+      std::fwrite(text_, 1, used_, stream_);
+    }
     used_ = 0;
   }
 
