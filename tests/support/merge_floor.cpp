@@ -90,10 +90,9 @@ template <bool kCopyBack>
 constexpr auto kSmallWork =
     makeSmallWork<kCopyBack>(std::make_index_sequence<kMaxSmallRange + 1>());
 
-char* appendText(char* out, const char* text) {
-  const std::size_t length = std::strlen(text);
-  std::memcpy(out, text, length);
-  return out + length;
+template <std::size_t N>
+char* appendText(char* out, const char (&line)[N]) {
+  return std::copy_n(line, N - 1, out);
 }
 
 char* appendRangeTrace(char* out, std::size_t length) {
