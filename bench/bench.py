@@ -17,6 +17,7 @@ of those over the processes, with their range.
 Usage: bench/bench.py [--preset bench|bench-clang] [--processes 5]
                       [--parts random,shapes,insertion,builds]
                       [--against REV] [--quick] [--out PREFIX]
+       bench/bench.py --redraw docs/benchmarks.json   (its .md and .png again)
 PREFIX (default docs/benchmarks, docs/benchmarks-clang for bench-clang,
 build/PRESET/benchmarks with --quick) names the three files written.
 TRIS_BENCH_CPU and TRIS_BENCH_SINK_CPU choose the CPUs instead.
@@ -48,10 +49,13 @@ INSERTION_JOBS = ([("random", n) for n in (8, 16, 64, 256, 10000)] +
                    ("descending", 10000)])
 BUILD_JOBS = ([f"merge:random:{n}" for n in (16, 1000, 10000, 1000000)] +
               [f"insertion:random:{n}" for n in (8, 16, 256, 10000)])
-# The denominators of the ratios kept: the peers, the floor, and the
-# module's own Release build as a shared library.
-REFERENCES = ("stable_sort", "sort", "insertion_sort", "floor_F0",
-              "floor_F1", "triFusion@release", "triInsertion@release")
+# The ratios kept: each sort's time over each of these, and each other
+# build's over the module's own Release build as a shared library.
+PAIRS = {"triFusion": ("stable_sort", "sort", "floor_F0", "floor_F1"),
+         "triFusionFlux_null": ("stable_sort", "sort"),
+         "floor_F0": ("stable_sort", "sort"),
+         "floor_F1": ("stable_sort", "sort"),
+         "triInsertion": ("insertion_sort", "sort")}
 TITLES = {"triFusion": "triFusion", "stable_sort": "std::stable_sort",
           "sort": "std::sort", "triInsertion": "triInsertion",
           "insertion_sort": "libstdc++ insertion sort",
@@ -196,17 +200,24 @@ def run_process(runner, jobs, sink, padding, args, libraries=None):
     return cpu, sink_cpu, [json.loads(line) for line in out.splitlines()[1:]]
 
 
+def references(contender):
+    if "@" in contender:
+        return (contender.split("@")[0] + "@release",)
+    return PAIRS.get(contender, ())
+
+
 def process_figures(report):
     """Per pair of sorts: the median over the rounds of their ratio."""
     ns = report["ns"]
-    for reference in REFERENCES:
-        for contender in ns:
+    for contender in ns:
+        for reference in references(contender):
             if reference in ns and contender != reference:
                 ratios = [a / b for a, b in zip(ns[contender], ns[reference])]
                 yield (contender, reference), statistics.median(ratios)
 
 
 def spread(values):
+    values = [round(v, 4) for v in values]
     return {"median": statistics.median(values), "low": min(values),
             "high": max(values), "values": values}
 
@@ -469,7 +480,17 @@ def main():
                         "one cycle of rounds, shapes at 10^5 only: a rough "
                         "look in a few minutes, not figures to publish")
     parser.add_argument("--out", metavar="PREFIX")
+    parser.add_argument("--redraw", metavar="JSON", help="write the "
+                        "Markdown and the plot of a saved run again, and stop")
     args = parser.parse_args()
+    if args.redraw:
+        results = json.loads(pathlib.Path(args.redraw).read_text())
+        results["ratios"] = [f for f in results["ratios"]
+                             if f["reference"] in references(f["contender"])]
+        for figure in results["ratios"] + results["times"]:
+            figure.update(spread(figure["values"]))
+        write(results, pathlib.Path(args.out or args.redraw).with_suffix(""))
+        return
     if args.quick:
         args.processes, args.min_rounds, args.min_seconds = 3, 0, 0.05
         SHAPE_LENGTHS = (100000,)
@@ -520,14 +541,22 @@ def main():
                  "libraries": described,
                  "seconds": round(time.monotonic() - started)},
         "ratios": ratios, "times": times}
+    write(results, prefix)
+    log(f"{results['meta']['seconds']} s; written: {prefix}.json, .md, .png")
+
+
+def write(results, prefix):
+    """The JSON, one figure a line, and the plot and Markdown drawn from
+    it."""
     prefix.parent.mkdir(parents=True, exist_ok=True)
-    json_path = prefix.with_suffix(".json")
-    json_path.write_text(json.dumps(results, indent=1) + "\n")
+    text = '{"meta": ' + json.dumps(results["meta"], indent=1)
+    for key in ("ratios", "times"):
+        text += (f',\n"{key}": [\n' +
+                 ",\n".join(json.dumps(f) for f in results[key]) + "]")
+    prefix.with_suffix(".json").write_text(text + "}\n")
     plot(results, prefix.with_suffix(".png"))
     prefix.with_suffix(".md").write_text(
         markdown(results, prefix.with_suffix(".png").name))
-    log(f"{results['meta']['seconds']} s; written: {json_path} and the .md "
-        "and .png beside it")
 
 
 if __name__ == "__main__":
