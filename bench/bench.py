@@ -375,6 +375,13 @@ def plot(results, image):
             plots.append(f"'{data / name}' using 1:2:3:4 with yerrorbars "
                          f"{style} ps 0 notitle, '' using 1:2 with "
                          f'linespoints {style} title "{title}"')
+        # The figures the README quotes, written beside their points.
+        for name, where, offset in (("stable", "$1 >= 1e4", "0,-1.1"),
+                                    ("floor", "$1 >= 1e4", "0,-1.1"),
+                                    ("insertion", "$1 != 64", "2.2,0")):
+            plots.append(f"'{data / name}' using 1:({where} ? $2 : NaN):"
+                         f'(sprintf("%.2f", $2)) with labels offset {offset} '
+                         "font 'Sans,10' notitle")
         shaped = [f for f in ratios if f["reference"] == "stable_sort" and
                   f["family"] == "merge" and f["shape"] in SHAPES]
         largest = max((f["n"] for f in shaped), default=0)
@@ -433,7 +440,11 @@ set boxwidth 0.9
 plot "{data / 'shapes'}" using 2:3:4:xtic(1) lc rgb "#1f5fb4" \
 title "triFusion, trace to /dev/null", \
   "" using 5:6:7 lc rgb "#9ecae1" title "triFusion, trace through a pipe", \
-  "" using 8:9:10 lc rgb "#aaaaaa" title "floor F0, trace to /dev/null"
+  "" using 8:9:10 lc rgb "#aaaaaa" title "floor F0, trace to /dev/null", \
+  "" using ($0 - 0.27):4:(sprintf("%.2f", $2)) with labels offset 0,0.7 \
+font "Sans,9" notitle, \
+  "" using ($0 + 0.27):10:(sprintf("%.2f", $8)) with labels offset 0,0.7 \
+font "Sans,9" notitle
 unset multiplot
 """
         subprocess.run(["gnuplot"], input=script, text=True, check=True)
