@@ -150,7 +150,8 @@ struct Options {
   double minSeconds = 0.5;
 };
 
-// Rounds stop at this many even when --min-seconds asks for more.
+// Rounds stop at about this many, in whole cycles, even when --min-seconds
+// asks for more.
 constexpr std::size_t kMaxRounds = 240;
 
 struct Job {
@@ -250,9 +251,10 @@ void runJob(std::FILE* report, const Options& options,
   std::size_t rounds = 0;
   std::size_t next = 0;
   // Whole cycles of both directions, so every order comes equally often.
-  while (rounds < kMaxRounds &&
-         (rounds % (2 * count) != 0 || rounds < options.minRounds ||
-          secondsSince(start) < options.minSeconds)) {
+  const std::size_t cycle = 2 * count;
+  const std::size_t most = std::max(cycle, kMaxRounds - kMaxRounds % cycle);
+  while (rounds < most && (rounds % cycle != 0 || rounds < options.minRounds ||
+                           secondsSince(start) < options.minSeconds)) {
     next = (next + batch.tables) % tables;
     agreed =
         round(contenders, pool, next, roundOrder(rounds, count), batch, ns) &&
