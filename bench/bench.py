@@ -21,8 +21,8 @@ Usage: bench/bench.py [--preset bench|bench-clang] [--processes 5]
 PREFIX (default docs/benchmarks, docs/benchmarks-clang for bench-clang,
 build/PRESET/benchmarks with --quick) names the three files written.
 TRIS_BENCH_CPU and TRIS_BENCH_SINK_CPU choose the CPUs instead.
-Needs cmake, ninja, python3 and gnuplot (gnuplot-nox); builds needs
-dpkg-dev and git.
+Needs cmake, ninja, python3 and gnuplot (gnuplot-nox); the builds part
+needs dpkg-dev and git too.
 """
 import argparse
 import datetime
