@@ -1,0 +1,436 @@
+// The benchmark runner: sorts timed back to back, round by round, the one
+// kind of figure this machine allows. Its speed drifts by tens of per cent
+// over minutes, so a time measured alone says little, while two sorts timed
+// within one round see the same machine. For each job (a family, a shape
+// and a length) the runner takes the pool's next batch of tables each round
+// and times every contender of the family on fresh copies of that batch,
+// the order rotating from round to round, reversed every other cycle, so
+// that each contender goes first, and last, and follows each neighbour
+// equally often. It reports each contender's time of every round; the
+// ratios are taken round by round by bench/bench.py, which drives it.
+//
+// The merge sort's trace goes where --sink says, for the whole process: to
+// /dev/null (its cheapest sink) or into a pipe read by a child `cat >
+// /dev/null` on --sink-cpu (what `program | consumer` costs). The report
+// goes to the original standard output, one JSON object a line.
+//
+// Usage: runner [--sink=null|pipe] [--sink-cpu=N] [--min-rounds=R]
+//               [--min-seconds=S] [--library=NAME=PATH.so]... job...
+//        runner --about    (its compiler, contenders and shapes)
+// where a job is merge:SHAPE:N (int64) or insertion:SHAPE:N (int32), SHAPE
+// a name from table_shapes.h. Each --library is a build of the module,
+// opened with dlopen(RTLD_LOCAL) so that it keeps its own copy, whose
+// triFusion and triInsertion join the families as triFusion@NAME and
+// triInsertion@NAME. The runner does not pin itself: bench/bench.py starts
+// it on the CPU it chose.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/wait.h>
+#include <tris/tris.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "merge_floor.h"
+#include "table_shapes.h"
+
+namespace {
+
+// --- The contenders -----------------------------------------------------
+
+// Each family's sorts share the module's signature, so that a library's
+// sort, looked up by name, is one more contender like the others.
+using MergeSort = void (*)(std::int64_t*, std::size_t);
+using InsertionSort = void (*)(std::int32_t*, std::int32_t);
+
+template <class Sort>
+struct Contender {
+  std::string key;
+  Sort sort;
+  bool sorts = true;  // false for the floor, which leaves the table as it is
+};
+
+void untracedFusion(std::int64_t* A, std::size_t n) {
+  triFusionFlux(A, n, nullptr);
+}
+void floorBare(std::int64_t* A, std::size_t n) { mergeFloorBare(A, n, stdout); }
+void floorCopyBack(std::int64_t* A, std::size_t n) {
+  mergeFloorCopyBack(A, n, stdout);
+}
+void stableSort64(std::int64_t* A, std::size_t n) {
+  std::stable_sort(A, A + n);
+}
+void stdSort64(std::int64_t* A, std::size_t n) { std::sort(A, A + n); }
+// libstdc++'s own insertion sort, the one std::sort finishes with.
+void libstdcxxInsertion(std::int32_t* A, std::int32_t n) {
+  std::__insertion_sort(A, A + n, __gnu_cxx::__ops::__iter_less_iter());
+}
+void stdSort32(std::int32_t* A, std::int32_t n) { std::sort(A, A + n); }
+
+std::vector<Contender<MergeSort>> mergeContenders() {
+  return {
+      {"triFusion", triFusion},       {"triFusionFlux_null", untracedFusion},
+      {"stable_sort", stableSort64},  {"sort", stdSort64},
+      {"floor_F0", floorBare, false}, {"floor_F1", floorCopyBack, false}};
+}
+
+std::vector<Contender<InsertionSort>> insertionContenders() {
+  return {{"triInsertion", triInsertion},
+          {"insertion_sort", libstdcxxInsertion},
+          {"sort", stdSort32}};
+}
+
+[[noreturn]] void fail(const char* what, const std::string& detail) {
+  std::fprintf(stderr, "runner: %s%s\n", what, detail.c_str());
+  std::exit(2);
+}
+
+// Adds the sorts of the build at `path` to both families.
+void loadLibrary(const std::string& name, const std::string& path,
+                 std::vector<Contender<MergeSort>>& merge,
+                 std::vector<Contender<InsertionSort>>& insertion) {
+  void* const library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    fail("", ::dlerror());
+  }
+  // POSIX guarantees that a function's address from dlsym converts so.
+  const auto fusion =
+      reinterpret_cast<MergeSort>(::dlsym(library, "triFusion"));
+  const auto insert =
+      reinterpret_cast<InsertionSort>(::dlsym(library, "triInsertion"));
+  if (fusion == nullptr || insert == nullptr) {
+    fail("lacks the sorts: ", path);
+  }
+  merge.push_back({"triFusion@" + name, fusion});
+  insertion.push_back({"triInsertion@" + name, insert});
+}
+
+// --- The tables ---------------------------------------------------------
+
+// Sorting one same small table over and over would let the branch predictor
+// learn its comparisons and flatter the branchy sorts; a batch of some 2^16
+// elements in all is past what it learns and still fits in the L2 cache.
+// Large tables come one to a batch, and a pool of at least four still
+// varies the input from round to round.
+constexpr std::size_t kBatchElements = std::size_t{1} << 16;
+constexpr std::size_t kLeastPoolTables = 4;
+
+// The tables of a job, from a seed fixed by the length, so that every
+// contender and every process sees the same inputs; the int32 tables are
+// the int64 ones narrowed (see makeTable).
+template <class Int>
+std::vector<std::vector<Int>> makePool(Shape shape, std::size_t length,
+                                       std::size_t tables) {
+  std::mt19937_64 random(length);
+  std::vector<std::vector<Int>> pool;
+  for (std::size_t t = 0; t < tables; ++t) {
+    const std::vector<std::int64_t> wide = makeTable(shape, length, random);
+    pool.emplace_back(wide.begin(), wide.end());
+  }
+  return pool;
+}
+
+// --- The rounds ---------------------------------------------------------
+
+struct Options {
+  bool pipeSink = false;
+  int sinkCpu = -1;
+  std::size_t minRounds = 12;
+  double minSeconds = 0.5;
+};
+
+// Rounds stop at about this many, in whole cycles, even when --min-seconds
+// asks for more.
+constexpr std::size_t kMaxRounds = 240;
+
+struct Job {
+  std::string family;
+  Shape shape = Shape::kRandom;
+  std::size_t length = 0;
+};
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
+// The order of round `round` over `count` contenders: rotated by the round,
+// reversed in every other cycle of `count` rounds.
+std::vector<std::size_t> roundOrder(std::size_t round, std::size_t count) {
+  std::vector<std::size_t> order(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    order[k] = (k + round) % count;
+  }
+  if ((round / count) % 2 == 1) {
+    std::reverse(order.begin(), order.end());
+  }
+  return order;
+}
+
+// The module's two signatures, one call for both.
+template <class Int, class Count>
+void sortTable(void (*sort)(Int*, Count), Int* table, std::size_t length) {
+  sort(table, static_cast<Count>(length));
+}
+
+// The storage of one job's rounds, kept from round to round so that the
+// heap looks the same to every round.
+template <class Int>
+struct Batch {
+  std::size_t tables = 0;
+  std::size_t length = 0;
+  std::vector<Int> work;
+  std::vector<Int> sorted;  // the first sorting contender's result
+};
+
+// Times every contender on the batch at pool table `first`; `ns` gets each
+// one's time per sort. Returns false if a sort left a table unsorted, or
+// unlike another sort did.
+template <class Int, class Sort>
+bool round(const std::vector<Contender<Sort>>& contenders,
+           const std::vector<std::vector<Int>>& pool, std::size_t first,
+           const std::vector<std::size_t>& order, Batch<Int>& batch,
+           std::vector<double>& ns) {
+  const std::size_t length = batch.length;
+  bool agreed = true;
+  bool sortedYet = false;
+  for (const std::size_t c : order) {
+    for (std::size_t t = 0; t < batch.tables; ++t) {
+      const std::vector<Int>& table = pool[(first + t) % pool.size()];
+      std::copy(table.begin(), table.end(), batch.work.data() + t * length);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    for (std::size_t t = 0; t < batch.tables; ++t) {
+      sortTable(contenders[c].sort, batch.work.data() + t * length, length);
+    }
+    // The trace a sort leaves in stdout's buffer is part of its cost.
+    std::fflush(stdout);
+    ns[c] = secondsSince(start) * 1e9 / static_cast<double>(batch.tables);
+    if (!contenders[c].sorts) {
+      continue;
+    }
+    for (std::size_t t = 0; t < batch.tables; ++t) {
+      const Int* const table = batch.work.data() + t * length;
+      agreed = agreed && std::is_sorted(table, table + length);
+    }
+    if (!sortedYet) {
+      batch.sorted = batch.work;
+      sortedYet = true;
+    }
+    agreed = agreed && batch.work == batch.sorted;
+  }
+  return agreed;
+}
+
+template <class Int, class Sort>
+void runJob(std::FILE* report, const Options& options,
+            const std::vector<Contender<Sort>>& contenders, const Job& job) {
+  Batch<Int> batch;
+  batch.tables = std::max<std::size_t>(1, kBatchElements / job.length);
+  batch.length = job.length;
+  batch.work.resize(batch.tables * job.length);
+  const std::size_t tables = std::max(batch.tables, kLeastPoolTables);
+  const auto pool = makePool<Int>(job.shape, job.length, tables);
+  const std::size_t count = contenders.size();
+  std::vector<double> ns(count);
+  std::vector<std::vector<double>> times(count);
+  // A round to warm up, not counted.
+  bool agreed = round(contenders, pool, 0, roundOrder(0, count), batch, ns);
+  const auto start = std::chrono::steady_clock::now();
+  std::size_t rounds = 0;
+  std::size_t next = 0;
+  // Whole cycles of both directions, so every order comes equally often.
+  const std::size_t cycle = 2 * count;
+  const std::size_t most = std::max(cycle, kMaxRounds - kMaxRounds % cycle);
+  while (rounds < most && (rounds % cycle != 0 || rounds < options.minRounds ||
+                           secondsSince(start) < options.minSeconds)) {
+    next = (next + batch.tables) % tables;
+    agreed =
+        round(contenders, pool, next, roundOrder(rounds, count), batch, ns) &&
+        agreed;
+    for (std::size_t c = 0; c < count; ++c) {
+      times[c].push_back(ns[c]);
+    }
+    ++rounds;
+  }
+  if (!agreed) {
+    fail("a sort left a table unsorted, or unlike the others: ", job.family);
+  }
+  std::fprintf(report,
+               R"({"family": "%s", "shape": "%s", "n": %zu, "sink": "%s", )"
+               R"("batch": %zu, "rounds": %zu, "ns": {)",
+               job.family.c_str(), shapeName(job.shape), job.length,
+               options.pipeSink ? "pipe" : "null", batch.tables, rounds);
+  for (std::size_t c = 0; c < count; ++c) {
+    std::fprintf(report, R"(%s"%s": [)", c == 0 ? "" : ", ",
+                 contenders[c].key.c_str());
+    for (std::size_t r = 0; r < rounds; ++r) {
+      std::fprintf(report, "%s%.1f", r == 0 ? "" : ", ", times[c][r]);
+    }
+    std::fprintf(report, "]");
+  }
+  std::fprintf(report, "}}\n");
+  std::fflush(report);
+}
+
+// --- The process --------------------------------------------------------
+
+const char* compiler() {
+#ifdef __clang__
+  return "clang++ " __clang_version__;
+#else
+  return "g++ " __VERSION__;
+#endif
+}
+
+template <class Sort>
+void printKeys(const char* family, const std::vector<Contender<Sort>>& list) {
+  std::printf(R"("%s": [)", family);
+  for (std::size_t c = 0; c < list.size(); ++c) {
+    std::printf(R"(%s"%s")", c == 0 ? "" : ", ", list[c].key.c_str());
+  }
+  std::printf("]");
+}
+
+void printAbout() {
+  std::printf(R"({"compiler": "%s", )", compiler());
+  printKeys("merge", mergeContenders());
+  std::printf(", ");
+  printKeys("insertion", insertionContenders());
+  std::printf(R"(, "shapes": [)");
+  for (const Shape shape : kAllShapes) {
+    std::printf(R"(%s"%s")", shape == kAllShapes[0] ? "" : ", ",
+                shapeName(shape));
+  }
+  std::printf("]}\n");
+}
+
+bool parseJob(const std::string& text, Job* job) {
+  const std::size_t first = text.find(':');
+  const std::size_t second = text.find(':', first + 1);
+  if (second == std::string::npos) {
+    return false;
+  }
+  job->family = text.substr(0, first);
+  const std::string shape = text.substr(first + 1, second - first - 1);
+  char* end = nullptr;
+  job->length = std::strtoull(text.c_str() + second + 1, &end, 10);
+  return (job->family == "merge" || job->family == "insertion") &&
+         *end == '\0' && job->length > 0 &&
+         shapeNamed(shape.c_str(), &job->shape);
+}
+
+// Points descriptor 1 at the sink and returns a stream on the original
+// standard output, for the report. For a pipe, `*reader` is the child that
+// drains it.
+std::FILE* divertStdout(const Options& options, pid_t* reader) {
+  std::fflush(stdout);
+  const int report = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+  int sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (report < 0 || sink < 0) {
+    fail("cannot open /dev/null: ", std::strerror(errno));
+  }
+  *reader = -1;
+  if (options.pipeSink) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+      fail("cannot make the pipe: ", std::strerror(errno));
+    }
+    *reader = ::fork();
+    if (*reader == 0) {
+      if (options.sinkCpu >= 0) {
+        cpu_set_t cpus;
+        CPU_ZERO(&cpus);
+        CPU_SET(static_cast<unsigned>(options.sinkCpu), &cpus);
+        ::sched_setaffinity(0, sizeof cpus, &cpus);
+      }
+      ::dup2(ends[0], STDIN_FILENO);
+      ::dup2(sink, STDOUT_FILENO);
+      ::execlp("cat", "cat", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    if (*reader < 0) {
+      fail("cannot start the pipe's reader: ", std::strerror(errno));
+    }
+    ::close(ends[0]);
+    ::close(sink);
+    sink = ends[1];
+  }
+  if (::dup2(sink, STDOUT_FILENO) < 0) {
+    fail("cannot redirect the trace: ", std::strerror(errno));
+  }
+  ::close(sink);
+  std::FILE* const out = ::fdopen(report, "w");
+  if (out == nullptr) {
+    fail("cannot write the report: ", std::strerror(errno));
+  }
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  std::vector<Job> jobs;
+  auto merge = mergeContenders();
+  auto insertion = insertionContenders();
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    const std::size_t equals = argument.find('=');
+    const std::string name = argument.substr(0, equals);
+    const std::string value =
+        equals == std::string::npos ? "" : argument.substr(equals + 1);
+    Job job;
+    if (argument == "--about") {
+      printAbout();
+      return 0;
+    }
+    if (name == "--sink" && (value == "null" || value == "pipe")) {
+      options.pipeSink = value == "pipe";
+    } else if (name == "--sink-cpu" && !value.empty()) {
+      options.sinkCpu = std::atoi(value.c_str());
+    } else if (name == "--min-rounds" && !value.empty()) {
+      options.minRounds = std::strtoul(value.c_str(), nullptr, 10);
+    } else if (name == "--min-seconds" && !value.empty()) {
+      options.minSeconds = std::strtod(value.c_str(), nullptr);
+    } else if (name == "--library" && value.find('=') != std::string::npos) {
+      const std::size_t at = value.find('=');
+      loadLibrary(value.substr(0, at), value.substr(at + 1), merge, insertion);
+    } else if (parseJob(argument, &job)) {
+      jobs.push_back(job);
+    } else {
+      fail("not an option or a job: ", argument);
+    }
+  }
+  pid_t reader = -1;
+  std::FILE* const report = divertStdout(options, &reader);
+  std::fprintf(report,
+               R"({"compiler": "%s", "cpu": %d})"
+               "\n",
+               compiler(), ::sched_getcpu());
+  for (const Job& job : jobs) {
+    if (job.family == "merge") {
+      runJob<std::int64_t>(report, options, merge, job);
+    } else {
+      runJob<std::int32_t>(report, options, insertion, job);
+    }
+  }
+  // The reader ends when the pipe's last writer is gone.
+  std::fflush(stdout);
+  ::close(STDOUT_FILENO);
+  if (reader > 0) {
+    ::waitpid(reader, nullptr, 0);
+  }
+  return std::fclose(report) == 0 ? 0 : 1;
+}
