@@ -27,16 +27,6 @@ macro(tris_need_program program package)
   endif()
 endmacro()
 
-# Headers looked for where Debian puts them, and under CMAKE_PREFIX_PATH.
-macro(tris_need_header header package reason)
-  unset(tris_found_header)
-  find_path(tris_found_header NAMES ${header} PATHS /usr/local/include
-                                                    /usr/include NO_CACHE)
-  if(NOT tris_found_header)
-    tris_missing(${package} "${reason}")
-  endif()
-endmacro()
-
 # The Debian package that brings a compiler, by the name a preset gives it.
 function(tris_compiler_package compiler result)
   get_filename_component(name "${compiler}" NAME)
@@ -87,11 +77,6 @@ endif()
 
 if(TRIS_MEMCHECK)
   tris_need_program(valgrind valgrind)
-endif()
-
-if(TRIS_BENCHMARKS)
-  tris_need_header(benchmark/benchmark.h libbenchmark-dev
-                   "the benchmarks need Google Benchmark")
 endif()
 
 # The tests' GoogleTest (tests/CMakeLists.txt): the system's build, or
