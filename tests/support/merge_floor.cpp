@@ -1,5 +1,7 @@
 #include "merge_floor.h"
 
+#include <tris/detail/trace.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -14,39 +16,10 @@
 
 namespace {
 
+// The trace's lines and its buffer are the module's own: the floor hands the
+// stream the same bytes in the same blocks, at the same cost.
 constexpr char kMergeLines[] = "Malloc\nCopySousTable\n";
-constexpr char kRangeLine[] = "Sous Tri fusion\n";
-constexpr char kSortLine[] = "Tri fusion\n";
 constexpr std::size_t kMaxSmallRange = 16;
-
-class TraceBlock {
- public:
-  explicit TraceBlock(std::FILE* stream) : stream_(stream) {}
-
-  void add(const char* text, std::size_t length) {
-    if (kCapacity - used_ < length) {
-      flush();
-    }
-    std::memcpy(text_ + used_, text, length);
-    used_ += length;
-  }
-
-  template <std::size_t N>
-  void add(const char (&line)[N]) {
-    add(line, N - 1);
-  }
-
-  void flush() {
-    std::fwrite(text_, 1, used_, stream_);
-    used_ = 0;
-  }
-
- private:
-  static constexpr std::size_t kCapacity = 32768;
-  std::FILE* stream_;
-  char text_[kCapacity];
-  std::size_t used_ = 0;
-};
 
 // One merge's heap calls and copies: both blocks taken, both runs copied
 // in, each copied back for F1, both blocks released, in the rules' order.
@@ -101,7 +74,7 @@ char* appendRangeTrace(char* out, std::size_t length) {
     out = appendRangeTrace(out, length - length / 2);
     out = appendText(out, kMergeLines);
   }
-  return appendText(out, kRangeLine);
+  return appendText(out, kSousTriFusionLine);
 }
 
 // The traces of the small ranges, by length, made once, in storage of
@@ -128,7 +101,7 @@ const SmallRangeTraces& smallRangeTraces() {
 
 template <bool kCopyBack>
 void floorRange(std::int64_t* A, std::size_t first, std::size_t size,
-                TraceBlock& trace) {
+                TraceBuffer& trace) {
   const std::size_t length = first < size ? size - first : 0;
   if (length <= kMaxSmallRange) {
     kSmallWork<kCopyBack>[length](A + first);
@@ -142,14 +115,14 @@ void floorRange(std::int64_t* A, std::size_t first, std::size_t size,
   floorRange<kCopyBack>(A, middle, size, trace);
   mergeWork<kCopyBack>(A + first, middle - first, size - middle);
   trace.add(kMergeLines);
-  trace.add(kRangeLine);
+  trace.add(kSousTriFusionLine);
 }
 
 template <bool kCopyBack>
 void floorSort(std::int64_t* A, std::size_t size, std::FILE* stream) {
-  TraceBlock trace(stream);
+  TraceBuffer trace(stream);
   floorRange<kCopyBack>(A, 0, size, trace);
-  trace.add(kSortLine);
+  trace.add(kTriFusionLine);
   trace.flush();
 }
 
