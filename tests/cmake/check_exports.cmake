@@ -29,7 +29,8 @@ if(NOT exported STREQUAL expected)
 endif()
 execute_process(COMMAND ${READELF} -d ${LIBRARY} OUTPUT_VARIABLE dynamic
                 COMMAND_ERROR_IS_FATAL ANY)
-if(NOT dynamic MATCHES "Library soname: \\[libtris\\.so\\.[0-9]+\\]")
+# The tag, not the label that follows it, which readelf translates.
+if(NOT dynamic MATCHES "\\(SONAME\\)[^\n]*\\[libtris\\.so\\.[0-9]+\\]")
   message(FATAL_ERROR "libtris has no versioned SONAME:\n${dynamic}")
 endif()
 message(STATUS "exports: ${exported}")
