@@ -18,7 +18,7 @@ std::size_t smallestThreadStack() {
   return bytes > 0 ? static_cast<std::size_t>(bytes) : 0;
 }
 
-// The stack a sorting thread needs for the sort, as the README names it:
+// The stack a sorting thread needs for the sort, as tris(3) names it:
 // the trace buffer, the recursion's frames and stdio's own; or the
 // platform's least, where that is more.
 std::size_t sortStackBytes() {
@@ -44,7 +44,7 @@ TEST(SmallStackTest, SortsOnAThreadWithTheStackTheModuleAsksFor) {
 }
 
 // The smallest stack that sorts, to 256 bytes, at this build's
-// optimisation: what the README's figure comes from. The stack the module
+// optimisation: what the manual page's figure comes from. The stack the module
 // asks for must leave a margin over it for what differs between builds,
 // compilers and C libraries. The call's 32 KiB trace buffer lies on that
 // stack, so a smaller figure would mean the measurement missed the sort.

@@ -48,7 +48,7 @@ constexpr bool kIsFixedLength<FixedLength<N>> = true;
 
 // Below this many elements a merge goes by two chains, from both ends: the
 // four chains' search and finishing steps cost more than they win there
-// (HACKING.md has the measurements).
+// (docs/decisions.md has the measurements).
 constexpr std::size_t kMinFourChainMerge = 128;
 
 // When a merge by stretches hands a part to the chains: this many gallops in

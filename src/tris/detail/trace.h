@@ -48,7 +48,7 @@ inline void writeWide(std::FILE* stream, const char* text, std::size_t length) {
 // Everything is handed over before the public call returns, so the trace
 // keeps its place among the caller's own writes to the stream. Each block
 // costs the stream one write to its file, so blocks are large; the cost of
-// smaller ones is measured in HACKING.md. With no stream, nothing is
+// smaller ones is measured in docs/decisions.md. With no stream, nothing is
 // gathered at all.
 class TraceBuffer {
  public:
