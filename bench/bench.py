@@ -298,8 +298,9 @@ def markdown(results, plot_name):
         "first sort is the faster. The floor does the least work the merge "
         "sort's rules allow, and does not sort: F0 takes and releases the "
         "blocks, copies the runs into them and writes the trace; F1 also "
-        "copies each run back.\n\n![ratios to the peers and the floor]"
-        f"({plot_name})\n",
+        "copies each run back.\n" +
+        (f"\n![ratios to the peers and the floor]({plot_name})\n"
+         if plot_name else ""),
         table(results, "random int64", random_rows, merge),
         table(results, "distance to the floor, random int64", random_rows,
               floor),
@@ -552,22 +553,31 @@ def main():
                  "libraries": described,
                  "seconds": round(time.monotonic() - started)},
         "ratios": ratios, "times": times}
-    write(results, prefix)
-    log(f"{results['meta']['seconds']} s; written: {prefix}.json, .md, .png")
+    written = write(results, prefix)
+    log(f"{results['meta']['seconds']} s; written: {prefix}{written}")
 
 
 def write(results, prefix):
     """The JSON, one figure a line, and the plot and Markdown drawn from
-    it."""
+    it; returns the suffixes written."""
     prefix.parent.mkdir(parents=True, exist_ok=True)
     text = '{"meta": ' + json.dumps(results["meta"], indent=1)
     for key in ("ratios", "times"):
         text += (f',\n"{key}": [\n' +
                  ",\n".join(json.dumps(f) for f in results[key]) + "]")
     prefix.with_suffix(".json").write_text(text + "}\n")
-    plot(results, prefix.with_suffix(".png"))
+    image = prefix.with_suffix(".png")
+    # The plot draws the random series beside the shapes; a run of other
+    # parts alone (the builds, say) has nothing to draw.
+    ratios = results["ratios"]
+    drawable = (any(f["family"] == "merge" and f["shape"] == "random"
+                    for f in ratios) and
+                any(f["shape"] in SHAPES for f in ratios))
+    if drawable:
+        plot(results, image)
     prefix.with_suffix(".md").write_text(
-        markdown(results, prefix.with_suffix(".png").name))
+        markdown(results, image.name if drawable else None))
+    return ".json, .md" + (", .png" if drawable else "")
 
 
 if __name__ == "__main__":
