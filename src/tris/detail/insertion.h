@@ -116,8 +116,11 @@ constexpr std::size_t kAlwaysSelect = 8;
 // unless they are in order already: counting the descents among them takes
 // no jump, and the one question that follows is answered alike for nearly
 // every random table (eight random keys are in order one time in 40,320)
-// and every sorted one. Every later key is inserted on its own.
-inline void sortByInsertion(std::int32_t* A, std::size_t count) {
+// and every sorted one. Every later key is inserted on its own. Inlined
+// into its caller before anything else: left to its own weighing, g++ lays
+// the sort of a few keys out otherwise, and more slowly.
+[[gnu::always_inline]] inline void sortByInsertion(std::int32_t* A,
+                                                   std::size_t count) {
   assert(count >= 2);
   const std::size_t head = count < kAlwaysSelect ? count : kAlwaysSelect;
   std::size_t descents = 0;
