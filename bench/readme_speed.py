@@ -60,7 +60,7 @@ def _floor_sentence(results):
             "move of the merges")
     return (f"No sort under these rules can overtake `pdqsort`: {rules}, "
             f"alone takes {large:.2f} of `pdqsort`'s time at 10^6 "
-            f"({small:.2f} at 10^4), {left}.")
+            f"({small:.2f} at 10^4) with the trace to /dev/null, {left}.")
 
 
 def _commit(meta):

@@ -30,10 +30,9 @@
 #include <tris/tris.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <boost/sort/pdqsort/pdqsort.hpp>
 #include <boost/sort/spinsort/spinsort.hpp>
-
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
