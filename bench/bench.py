@@ -24,8 +24,8 @@ build/PRESET/benchmarks with --quick) names the three files written.
 TRIS_BENCH_CPU and TRIS_BENCH_SINK_CPU choose the CPUs instead.
 
 The published files (docs/benchmarks*) come only from a full run of a
-committed tree: a run whose measured code (MEASURED below) differs from
-git's HEAD writes elsewhere or not at all. Writing them, or redrawing them,
+committed tree: a run whose measured code (run_facts.MEASURED) differs from
+git's HEAD stops before it builds. Writing them, or redrawing them,
 also rewrites the README's speed block (bench/readme_speed.py) from
 docs/benchmarks.json and docs/benchmarks-clang.json; --check-readme says
 whether that block is what a JSON gives.
