@@ -117,19 +117,24 @@ def _split(text):
             "".join(lines[last + 1:]))
 
 
+def _read(readme):
+    return pathlib.Path(readme).read_text(encoding="utf-8")
+
+
 def check_markers(readme):
-    _split(pathlib.Path(readme).read_text())
+    _split(_read(readme))
 
 
 def write(readme, new_block):
-    before, _, after = _split(pathlib.Path(readme).read_text())
-    pathlib.Path(readme).write_text(before + new_block + after)
+    before, _, after = _split(_read(readme))
+    pathlib.Path(readme).write_text(before + new_block + after,
+                                    encoding="utf-8")
 
 
 def differences(readme, new_block):
     """A diff of the README's block against the block given; empty when
     they are the same."""
-    _, current, _ = _split(pathlib.Path(readme).read_text())
+    _, current, _ = _split(_read(readme))
     return "".join(difflib.unified_diff(
         current.splitlines(keepends=True), new_block.splitlines(keepends=True),
         f"{readme} (as it stands)", "the block its JSON gives"))
