@@ -23,7 +23,7 @@ PREFIX (default docs/benchmarks, docs/benchmarks-clang for bench-clang,
 build/PRESET/benchmarks with --quick) names the three files written.
 TRIS_BENCH_CPU and TRIS_BENCH_SINK_CPU choose the CPUs instead.
 
-The published files (docs/benchmarks*) come only from a full run of a
+The published files (docs/benchmarks*) come only from a run, not --quick, of a
 committed tree: a run whose measured code (run_facts.MEASURED) differs from
 git's HEAD stops before it builds. Writing them, or redrawing them,
 also rewrites the README's speed block (bench/readme_speed.py) from
