@@ -28,7 +28,7 @@ namespace {
 using Table = std::vector<std::int64_t>;
 
 // The buffer each call gathers its trace in, as tris(3) gives it.
-constexpr std::size_t kTraceBufferBytes = 32 * 1024;
+constexpr std::size_t kTraceBufferBytes = 32768;
 
 // The lengths of the trace tests: every length up to 64, where small ranges
 // are sorted by code of their own, and past where the trace fills the
@@ -181,24 +181,25 @@ struct BufferEdgeCase : tris_test::NamedCase {
 
 class TraceBlocksTest : public ::testing::TestWithParam<BufferEdgeCase> {
  protected:
-  void checkBlocks(const std::vector<std::string>& blocks,
-                   const std::string& trace) {
+  static void checkBlocks(const std::vector<std::string>& blocks,
+                          const std::string& trace, std::size_t room) {
     std::string joined;
     bool meetsTheEdge = false;
     for (std::size_t i = 0; i < blocks.size(); ++i) {
       const std::string& block = blocks[i];
+      ASSERT_FALSE(block.empty()) << "block " << i;
       ASSERT_LE(block.size(), kTraceBufferBytes) << "block " << i;
       ASSERT_EQ(block.back(), '\n') << "block " << i;
       joined += block;
-      meetsTheEdge = meetsTheEdge ||
-                     (i + 1 < blocks.size() &&
-                      kTraceBufferBytes - block.size() == GetParam().room &&
-                      startsWith(blocks[i + 1], kSousTriFusionLine));
+      meetsTheEdge =
+          meetsTheEdge ||
+          (i + 1 < blocks.size() && kTraceBufferBytes - block.size() == room &&
+           startsWith(blocks[i + 1], kSousTriFusionLine));
     }
     EXPECT_EQ(joined, trace);
     // The case's premise, which another order of adding the trace's pieces
     // would undo: a block ends where the case says.
-    EXPECT_TRUE(meetsTheEdge) << "no block leaves " << GetParam().room
+    EXPECT_TRUE(meetsTheEdge) << "no block leaves " << room
                               << " bytes of the buffer before a range's line";
   }
 
@@ -222,13 +223,13 @@ TEST_P(TraceBlocksTest, BlocksAreWholeLinesThatFitTheBuffer) {
   Table whole = table;
   RecordingStream wholeStream;
   triFusionFlux(whole.data(), length, wholeStream.stream());
-  checkBlocks(wholeStream.blocks(), wholeTrace);
+  checkBlocks(wholeStream.blocks(), wholeTrace, GetParam().room);
   EXPECT_EQ(whole, expected);
 
   Table range = table;
   RecordingStream rangeStream;
   sousTriFusionFlux(range.data(), 0, length, rangeStream.stream());
-  checkBlocks(rangeStream.blocks(), rangeTrace);
+  checkBlocks(rangeStream.blocks(), rangeTrace, GetParam().room);
   EXPECT_EQ(range, expected);
 }
 
@@ -379,34 +380,44 @@ TEST(WideStreamFailureTest, FailingStreamIsTriedOnceOrTwiceABlock) {
 
 // A wide-oriented stream converts what it is given: the trace's characters
 // reach its file in the stream's encoding, for UTF-16LE each of them as two
-// bytes, its ASCII code then a zero, with no byte-order mark.
+// bytes, its ASCII code then a zero, with no byte-order mark; in one block
+// and in several. The stream is flushed, not closed: glibc's fclose of a
+// "ccs=" stream loses its converter's steps, a block that the leak checkers
+// of the sanitizer and valgrind builds would report, where a stream left
+// open keeps it reachable.
 TEST(WideStreamEncodingTest, Utf16StreamGetsTheTraceInUtf16) {
-  constexpr std::size_t kLength = 3;
-  Table table = {3, 1, 2};
-  Table copy = table;
-  const std::string trace =
-      captureStdout([&] { triFusion(copy.data(), kLength); });
-  std::string expected;
-  for (const char c : trace) {
-    expected += c;
-    expected += '\0';
+  for (const std::size_t length : {3, 4097}) {
+    std::mt19937_64 random(length);
+    Table table = makeTable(Shape::kRandom, length, random);
+    Table copy = table;
+    const std::string trace =
+        captureStdout([&] { triFusion(copy.data(), length); });
+    std::string expected;
+    for (const char c : trace) {
+      expected += c;
+      expected += '\0';
+    }
+
+    char path[] = "/tmp/tris-utf16-XXXXXX";
+    const int fd = ::mkstemp(path);
+    requireOk(fd >= 0, "mkstemp");
+    std::FILE* const stream = std::fopen(path, "w,ccs=UTF-16LE");
+    ::unlink(path);
+    if (stream == nullptr) {
+      ::close(fd);
+      // As under qemu-user, whose guest prefix has no gconv modules.
+      GTEST_SKIP() << "this C library has no UTF-16LE converter";
+    }
+    ASSERT_GT(std::fwide(stream, 0), 0);  // ccs= makes the stream wide
+    triFusionFlux(table.data(), length, stream);
+    const bool flushed = std::fflush(stream) == 0;
+    const std::string written = readWholeFile(fd);
+    ::close(fd);
+
+    EXPECT_TRUE(flushed) << "length " << length;
+    EXPECT_EQ(written, expected) << "length " << length;
+    EXPECT_EQ(table, copy) << "length " << length;
   }
-
-  char path[] = "/tmp/tris-utf16-XXXXXX";
-  const int fd = ::mkstemp(path);
-  requireOk(fd >= 0, "mkstemp");
-  std::FILE* const stream = std::fopen(path, "w,ccs=UTF-16LE");
-  ::unlink(path);
-  requireOk(stream != nullptr, "fopen with ccs=UTF-16LE");
-  ASSERT_GT(std::fwide(stream, 0), 0);  // ccs= makes the stream wide
-  triFusionFlux(table.data(), kLength, stream);
-  const bool closed = std::fclose(stream) == 0;
-  const std::string written = readWholeFile(fd);
-  ::close(fd);
-
-  EXPECT_TRUE(closed);
-  EXPECT_EQ(written, expected);
-  EXPECT_EQ(table, copy);
 }
 
 }  // namespace
