@@ -304,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
     Ranges, RangeFromNearTheTopTest,
     ::testing::Values(
         TopRangeCase{{"FromTheTop"}, kHuge, 3},
-        TopRangeCase{{"FromFiveBelowTheTop"}, kHuge - 4, 8},
+        TopRangeCase{{"FromFourBelowTheTop"}, kHuge - 4, 8},
         TopRangeCase{{"WrappingToTheLongestSmallRange"}, kHuge - 9, 6},
         TopRangeCase{{"WrappingPastTheSmallRanges"}, kHuge - 10, 6}),
     CaseName());
