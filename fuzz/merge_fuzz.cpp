@@ -1,7 +1,9 @@
 // Reads three bounds, a pattern of heap refusals and an int64 table from the
 // input bytes. Sorts the range between the first two bounds with
 // sousTriFusion, in the order they come, so that reversed and empty ranges
-// occur; merges two ascending runs split at the three bounds, in ascending
+// occur, the first of them counted down from the top of size_t when its
+// top bit is set, so that reversed ranges whose first bound is near the top
+// occur too; merges two ascending runs split at the three bounds, in ascending
 // order, with fusion, so that runs of any lengths, empty ones included,
 // meet; then sorts the whole table with triFusion. The heap refuses the
 // blocks the pattern names, so merges also go without scratch. Each call
@@ -14,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -39,11 +42,29 @@ bool refusedByPattern(std::size_t call) {
   return ((refusalPattern >> ((call - 1) % 64)) & 1U) != 0;
 }
 
+std::size_t rawBound(const std::uint8_t* bytes) {
+  return static_cast<std::size_t>(bytes[0]) |
+         (static_cast<std::size_t>(bytes[1]) << 8U);
+}
+
 // A bound from 0 to `length` included.
 std::size_t boundFrom(const std::uint8_t* bytes, std::size_t length) {
-  const std::size_t raw = static_cast<std::size_t>(bytes[0]) |
-                          (static_cast<std::size_t>(bytes[1]) << 8U);
-  return raw % (length + 1);
+  return rawBound(bytes) % (length + 1);
+}
+
+// The range sort's first bound: as any other, or, with the top bit of its
+// 16 set, from the top of size_t down to `length` below it, the other 15
+// bits counting down. Such a range is reversed, and its length taken as
+// size - first would wrap to a few elements.
+constexpr std::size_t kFromTheTop = 0x8000;
+
+std::size_t rangeFirstFrom(const std::uint8_t* bytes, std::size_t length) {
+  const std::size_t raw = rawBound(bytes);
+  if ((raw & kFromTheTop) == 0) {
+    return raw % (length + 1);
+  }
+  return std::numeric_limits<std::size_t>::max() -
+         (raw & ~kFromTheTop) % (length + 1);
 }
 
 Table tableFrom(const std::uint8_t* data, std::size_t size) {
@@ -140,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     bounds[i] = boundFrom(data + 2 * i, original.size());
   }
   std::memcpy(&refusalPattern, data + kBoundBytes, kRefusalBytes);
-  checkRangeSort(original, bounds[0], bounds[1]);
+  checkRangeSort(original, rangeFirstFrom(data, original.size()), bounds[1]);
   checkMerge(original, bounds);
   checkWholeSort(original);
   return 0;

@@ -34,7 +34,8 @@ inline void fusion(Table& A, std::size_t first, std::size_t middle,
 
 inline void sousTriFusion(Table& A, std::size_t first, std::size_t size,
                           std::string& trace) {
-  if (first + 1 < size) {
+  // Not first + 1 < size, which wraps for a first bound at the top.
+  if (first < size && size - first > 1) {
     const std::size_t middle = first + (size - first) / 2;
     sousTriFusion(A, first, middle, trace);
     sousTriFusion(A, middle, size, trace);

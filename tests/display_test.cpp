@@ -2,6 +2,8 @@
 #include <tris/utils.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,30 @@ TEST_P(DisplayOfNothingTest, WritesNothingAndNeverReadsTheTable) {
 
 INSTANTIATE_TEST_SUITE_P(CountsOfZeroOrLess, DisplayOfNothingTest,
                          ::testing::Values(0, -1, kInt32Min));
+
+class LongDisplayTest : public ::testing::TestWithParam<std::int32_t> {};
+
+// Tables past the cases above, of random values over the whole int32 range,
+// against the lines printf makes of them one by one.
+TEST_P(LongDisplayTest, WritesEveryValueOfALongerTable) {
+  const std::int32_t length = GetParam();
+  std::mt19937 random(static_cast<std::mt19937::result_type>(length));
+  std::uniform_int_distribution<std::int32_t> values(kInt32Min, kInt32Max);
+  std::vector<std::int32_t> table(static_cast<std::size_t>(length));
+  std::string expected;
+  for (std::int32_t& value : table) {
+    value = values(random);
+    char line[16];
+    std::snprintf(line, sizeof line, "%d \n", value);
+    expected += line;
+  }
+  const std::string out =
+      captureStdout([&] { affichertab(table.data(), length); });
+  EXPECT_EQ(out, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, LongDisplayTest,
+                         ::testing::Values(6, 7, 64, 1000));
 
 TEST(DisplayTest, WritesOnlyTheGivenSubTable) {
   const std::int32_t table[] = {9, 8, 7, 6, 5};

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <tris/tris.h>
+#include <unistd.h>  // alarm
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <random>
@@ -11,6 +14,7 @@
 
 #include "capture_stdout.h"
 #include "case_name.h"
+#include "memory_stream.h"
 #include "oracle.h"
 #include "table_shapes.h"
 #include "trace_counts.h"
@@ -153,11 +157,35 @@ TEST_P(FusionBoundsDeathTest, StopsBeforeTouchingTheTable) {
                boundsMessage("fusionFlux", c));
 }
 
+// The table is real and the bounds such that, past the check, the merge
+// could run on (heap copies refused, in place): the child must end by the
+// abort itself, with the message, and neither return nor die of a fault.
+// Should it run on instead, the alarm ends it by another signal.
+TEST_P(FusionBoundsDeathTest, EndsTheProgramEvenWhereTheMergeCouldGoOn) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  constexpr unsigned kSecondsBeforeTheAlarm = 10;
+  const BadBoundsCase& c = GetParam();
+  Table table = {1, 4, 6, 2, 3, 5, 0, 7, 8};
+  EXPECT_EXIT(
+      {
+        ::alarm(kSecondsBeforeTheAlarm);
+        fusion(table.data(), c.first, c.middle, c.size);
+      },
+      ::testing::KilledBySignal(SIGABRT), boundsMessage("fusion", c));
+  EXPECT_EXIT(
+      {
+        ::alarm(kSecondsBeforeTheAlarm);
+        fusionFlux(table.data(), c.first, c.middle, c.size, stderr);
+      },
+      ::testing::KilledBySignal(SIGABRT), boundsMessage("fusionFlux", c));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Bounds, FusionBoundsDeathTest,
     ::testing::Values(BadBoundsCase{{"MiddleBeforeFirst"}, 3, 2, 5},
                       BadBoundsCase{{"MiddleAfterSize"}, 0, 6, 5},
                       BadBoundsCase{{"AllReversed"}, 5, 4, 3},
+                      BadBoundsCase{{"MiddleBeforeFirstInATable"}, 3, 1, 4},
                       BadBoundsCase{{"MiddleAtTheTop"}, 0, kHuge, 4},
                       BadBoundsCase{{"FirstAtTheTop"}, kHuge, 1, 2}),
     CaseName());
@@ -190,6 +218,14 @@ INSTANTIATE_TEST_SUITE_P(
         EmptyCallCase{{"RangeFromTheTopToZero"},
                       [](std::int64_t* t) { sousTriFusion(t, kHuge, 0); },
                       kRangeLine},
+        EmptyCallCase{{"RangeFromTheTopOfANullTable"},
+                      [](std::int64_t*) { sousTriFusion(nullptr, kHuge, 3); },
+                      kRangeLine},
+        EmptyCallCase{{"RangeFromNearTheTopOfANullTableToAStream"},
+                      [](std::int64_t*) {
+                        sousTriFusionFlux(nullptr, kHuge - 1, 4, stdout);
+                      },
+                      kRangeLine},
         EmptyCallCase{{"ReversedRange"},
                       [](std::int64_t* t) { sousTriFusion(t, 3, 1); },
                       kRangeLine},
@@ -218,6 +254,59 @@ INSTANTIATE_TEST_SUITE_P(
             {"EmptyCopyFromTheTop"},
             [](std::int64_t* t) { copySousTable(t, t, kHuge - 1, 0); },
             ""}),
+    CaseName());
+
+// A reversed range whose first bound is near the top of size_t, in a real
+// table: size - first, taken for its length, would wrap to a few elements
+// that start just before the table. The table handed over lies in the
+// middle of a larger one, so that a sort of those elements would show as
+// moved guards, and its trace as more than the one line of an empty range.
+// The pairs wrap to 4, 13 and 16 elements, sorted by code of their own
+// length, and to 17, the first length past it.
+struct TopRangeCase : tris_test::NamedCase {
+  std::size_t first;
+  std::size_t size;
+};
+
+class RangeFromNearTheTopTest : public ::testing::TestWithParam<TopRangeCase> {
+ protected:
+  static constexpr std::size_t kGuards = 32;
+
+  // The guards and the table, descending, so that any sort moves them.
+  static Table guardedTable() {
+    Table table(2 * kGuards);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+      table[i] = static_cast<std::int64_t>(table.size() - i);
+    }
+    return table;
+  }
+};
+
+TEST_P(RangeFromNearTheTopTest, ReadsNothingAndWritesTheEmptyRangesTrace) {
+  const TopRangeCase& c = GetParam();
+  const Table original = guardedTable();
+  Table viaStdout = original;
+  EXPECT_EQ(captureStdout([&] {
+              sousTriFusion(viaStdout.data() + kGuards, c.first, c.size);
+            }),
+            kRangeLine);
+  EXPECT_EQ(viaStdout, original);
+  Table viaStream = original;
+  EXPECT_EQ(writtenTo([&](std::FILE* stream) {
+              sousTriFusionFlux(viaStream.data() + kGuards, c.first, c.size,
+                                stream);
+            }),
+            kRangeLine);
+  EXPECT_EQ(viaStream, original);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, RangeFromNearTheTopTest,
+    ::testing::Values(
+        TopRangeCase{{"FromTheTop"}, kHuge, 3},
+        TopRangeCase{{"FromFourBelowTheTop"}, kHuge - 4, 8},
+        TopRangeCase{{"WrappingToTheLongestSmallRange"}, kHuge - 9, 6},
+        TopRangeCase{{"WrappingPastTheSmallRanges"}, kHuge - 10, 6}),
     CaseName());
 
 TEST(CopySousTableTest, CopiesTheRunThatStartsAtTheOffset) {

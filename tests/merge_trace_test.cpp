@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The range sort's trace, taken from the function that writes it to a
 // stream of the caller's; that it is the stdout trace is checked in
-// trace_flux_test.cpp.
+// flux_functions_test.cpp.
 std::string traceOfRange(std::size_t first, std::size_t size) {
   Table table(size);
   std::iota(table.rbegin(), table.rend(), 0);

@@ -1,18 +1,33 @@
+// The merge trace beside other threads: on stdout, beside a thread that
+// prints and beside another sort (in a program of their own, run as a
+// subprocess); on a wide stream that another thread writes to; and with
+// each thread's sort writing to a stream of its own.
 #include <gtest/gtest.h>
 #include <tris/tris.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cwchar>
+#include <random>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "capture_stdout.h"
 #include "case_name.h"
 #include "lines.h"
+#include "memory_stream.h"
+#include "oracle.h"
+#include "require.h"
 #include "run_program.h"
+#include "table_shapes.h"
+#include "temp_file.h"
 #include "trace_counts.h"
 
 namespace {
+
+using Table = std::vector<std::int64_t>;
 
 struct ThreadCase : tris_test::NamedCase {
   const char* mode;         // printer or sorters
@@ -110,5 +125,77 @@ INSTANTIATE_TEST_SUITE_P(
                       ThreadCase{{"TwoSortsCold"}, "sorters", "cold"},
                       ThreadCase{{"TwoSortsWarm"}, "sorters", "warm"}),
     CaseName());
+
+// A wide-oriented stream shared with another thread that writes its own
+// wide lines meanwhile: each block of the trace goes under the stream's
+// lock, so no line of either is cut, and the trace, the other lines taken
+// out, is whole and in order.
+TEST(WideStreamThreadsTest, LinesStayWholeBesideAnotherThreadsWideOutput) {
+  const std::string otherLine = "another thread's line\n";
+  std::mt19937_64 random(6);
+  Table table = makeTable(Shape::kRandom, kLength, random);
+  Table copy = table;
+  const std::string trace =
+      captureStdout([&] { triFusion(copy.data(), copy.size()); });
+
+  const int fd = openAnonymousTempFile();
+  std::FILE* const stream = ::fdopen(fd, "w+");
+  requireOk(stream != nullptr, "fdopen");
+  ASSERT_GT(std::fwide(stream, 1), 0);
+  std::thread other([&] {
+    for (long k = 0; k < kOtherLines; ++k) {
+      std::fputws(L"another thread's line\n", stream);
+    }
+  });
+  triFusionFlux(table.data(), table.size(), stream);
+  other.join();
+  std::fflush(stream);
+  const std::string written = readWholeFile(fd);
+  std::fclose(stream);
+
+  std::string traceAlone;
+  long others = 0;
+  for (const std::string_view line : splitLines(written)) {
+    if (line == otherLine) {
+      ++others;
+    } else {
+      traceAlone += line;
+    }
+  }
+  EXPECT_EQ(others, kOtherLines);
+  EXPECT_TRUE(traceAlone == trace) << "the trace came out cut or out of order";
+}
+
+// Threads that sort at once, each with a stream of its own: each stream
+// gets its own sort's trace, whole, and nothing else.
+TEST(FluxThreadsTest, EachThreadsStreamGetsItsOwnTraceWhole) {
+  constexpr std::size_t kThreads = 4;
+  const std::size_t lengths[kThreads] = {20000, 20001, 3000, 1};
+  std::vector<Table> tables;
+  std::vector<std::string> expectedTraces;
+  std::mt19937_64 random(4);
+  for (const std::size_t length : lengths) {
+    tables.push_back(makeTable(Shape::kRandom, length, random));
+    Table copy = tables.back();
+    expectedTraces.push_back(
+        captureStdout([&] { triFusion(copy.data(), copy.size()); }));
+  }
+  std::vector<std::string> traces(kThreads);
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      traces[t] = writtenTo([&](std::FILE* stream) {
+        triFusionFlux(tables[t].data(), tables[t].size(), stream);
+      });
+    });
+  }
+  for (std::thread& thread : threads) {
+    thread.join();
+  }
+  for (std::size_t t = 0; t < kThreads; ++t) {
+    EXPECT_EQ(traces[t], expectedTraces[t]) << "thread " << t;
+    EXPECT_EQ(tables[t], sortedCopy(tables[t])) << "thread " << t;
+  }
+}
 
 }  // namespace

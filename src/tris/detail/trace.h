@@ -26,10 +26,10 @@ constexpr std::size_t lineLength(const char (&/*line*/)[N]) {
 
 // Writes `text` to a wide-oriented stream, one wide character for each of
 // its bytes, under the stream's lock for the whole block, as fwrite holds
-// it for a byte stream's. The trace is plain ASCII, which every encoding
-// the stream may convert to writes as the same bytes. A character per call
-// keeps the stack as small as for fwrite: flush runs at the deepest point
-// of the recursion. The first failure, on the error flag, ends the block.
+// it for a byte stream's; the stream converts them to its own encoding, as
+// it does any wide output. A character per call keeps the stack as small as
+// for fwrite: flush runs at the deepest point of the recursion. The first
+// failure, on the error flag, ends the block.
 inline void writeWide(std::FILE* stream, const char* text, std::size_t length) {
   ::flockfile(stream);
   for (std::size_t k = 0; k < length; ++k) {
@@ -75,6 +75,9 @@ class TraceBuffer {
     if (kCapacity - used_ < length) {
       flush();
     }
+    // A copy one byte too long would land in used_, within this object,
+    // where no sanitizer looks; the builds that keep assertions check it.
+    assert(used_ + length <= kCapacity);
     std::memcpy(text_ + used_, text, length);
     used_ += length;
   }

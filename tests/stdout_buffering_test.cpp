@@ -1,3 +1,7 @@
+// The stdout functions' trace under every set-up of stdout a program may
+// have made (each buffering, on a file and on a pipe; a stream reopened or
+// swapped for another; a wide orientation), in a program of its own run as
+// a subprocess, and on a stdout whose writes fail.
 #include <gtest/gtest.h>
 #include <tris/tris.h>
 

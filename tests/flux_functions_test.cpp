@@ -2,6 +2,7 @@
 // as the stdout functions write, to the stream named, or none for null.
 #include <gtest/gtest.h>
 #include <tris/tris.h>
+#include <unistd.h>  // close, unlink
 
 #include <cstdint>
 #include <cstdio>
@@ -10,14 +11,13 @@
 #include <random>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "capture_stdout.h"
 #include "case_name.h"
-#include "lines.h"
 #include "memory_stream.h"
 #include "oracle.h"
+#include "recording_stream.h"
 #include "require.h"
 #include "table_shapes.h"
 #include "temp_file.h"
@@ -26,6 +26,9 @@
 namespace {
 
 using Table = std::vector<std::int64_t>;
+
+// The buffer each call gathers its trace in, as tris(3) gives it.
+constexpr std::size_t kTraceBufferBytes = 32768;
 
 // The lengths of the trace tests: every length up to 64, where small ranges
 // are sorted by code of their own, and past where the trace fills the
@@ -165,6 +168,79 @@ TEST_F(FluxTraceTest, FullStreamShowsTheErrorAndTheSortStaysRight) {
   }
 }
 
+// The blocks a stream gets: whole lines, none larger than the buffer, the
+// whole trace when put together. Each case's length makes the trace meet
+// the buffer's edge: a block that fills it to its last byte, and one that
+// leaves it a byte short of the line that comes next, a range's last line;
+// `room` is what the buffer has left after that block. The whole sort and
+// the range sort of that length meet it alike.
+struct BufferEdgeCase : tris_test::NamedCase {
+  std::size_t length;
+  std::size_t room;
+};
+
+class TraceBlocksTest : public ::testing::TestWithParam<BufferEdgeCase> {
+ protected:
+  static void checkBlocks(const std::vector<std::string>& blocks,
+                          const std::string& trace, std::size_t room) {
+    std::string joined;
+    bool meetsTheEdge = false;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      const std::string& block = blocks[i];
+      ASSERT_FALSE(block.empty()) << "block " << i;
+      ASSERT_LE(block.size(), kTraceBufferBytes) << "block " << i;
+      ASSERT_EQ(block.back(), '\n') << "block " << i;
+      joined += block;
+      meetsTheEdge =
+          meetsTheEdge ||
+          (i + 1 < blocks.size() && kTraceBufferBytes - block.size() == room &&
+           startsWith(blocks[i + 1], kSousTriFusionLine));
+    }
+    EXPECT_EQ(joined, trace);
+    // The case's premise, which another order of adding the trace's pieces
+    // would undo: a block ends where the case says.
+    EXPECT_TRUE(meetsTheEdge) << "no block leaves " << room
+                              << " bytes of the buffer before a range's line";
+  }
+
+  static bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+  }
+
+  std::mt19937_64 random_{37};
+};
+
+TEST_P(TraceBlocksTest, BlocksAreWholeLinesThatFitTheBuffer) {
+  const std::size_t length = GetParam().length;
+  const Table table = makeTable(Shape::kRandom, length, random_);
+  const Table expected = sortedCopy(table);
+  Table copy = table;
+  const std::string wholeTrace =
+      captureStdout([&] { triFusion(copy.data(), length); });
+  const std::string rangeTrace =
+      captureStdout([&] { sousTriFusion(copy.data(), 0, length); });
+
+  Table whole = table;
+  RecordingStream wholeStream;
+  triFusionFlux(whole.data(), length, wholeStream.stream());
+  checkBlocks(wholeStream.blocks(), wholeTrace, GetParam().room);
+  EXPECT_EQ(whole, expected);
+
+  Table range = table;
+  RecordingStream rangeStream;
+  sousTriFusionFlux(range.data(), 0, length, rangeStream.stream());
+  checkBlocks(rangeStream.blocks(), rangeTrace, GetParam().room);
+  EXPECT_EQ(range, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, TraceBlocksTest,
+    ::testing::Values(BufferEdgeCase{{"BlockFillsTheBuffer"}, 2830, 0},
+                      BufferEdgeCase{{"LineMissesTheBufferByOneByte"},
+                                     37349,
+                                     kSousTriFusionLine.size() - 1}),
+    CaseName());
+
 // A stream the caller has made wide-oriented (fwide, or a first wide write
 // such as fputws) takes no bytes. The trace goes there as wide characters:
 // the same bytes as on a byte stream, in its place between the caller's
@@ -256,77 +332,91 @@ TEST(WideStreamFailureTest, FullStreamShowsTheError) {
   EXPECT_EQ(table, expected);
 }
 
-// A wide-oriented stream shared with another thread that writes its own
-// wide lines meanwhile: each block of the trace goes under the stream's
-// lock, so no line of either is cut, and the trace, the other lines taken
-// out, is whole and in order.
-TEST(WideStreamThreadsTest, LinesStayWholeBesideAnotherThreadsWideOutput) {
-  constexpr std::size_t kLength = 20000;
-  constexpr int kOtherLines = 20000;
-  const std::string otherLine = "another thread's line\n";
-  std::mt19937_64 random(6);
-  Table table = makeTable(Shape::kRandom, kLength, random);
-  Table copy = table;
-  const std::string trace =
-      captureStdout([&] { triFusion(copy.data(), copy.size()); });
-
-  const int fd = openAnonymousTempFile();
-  std::FILE* const stream = ::fdopen(fd, "w+");
-  requireOk(stream != nullptr, "fdopen");
-  ASSERT_GT(std::fwide(stream, 1), 0);
-  std::thread other([&] {
-    for (int k = 0; k < kOtherLines; ++k) {
-      std::fputws(L"another thread's line\n", stream);
-    }
-  });
-  triFusionFlux(table.data(), table.size(), stream);
-  other.join();
-  std::fflush(stream);
-  const std::string written = readWholeFile(fd);
-  std::fclose(stream);
-
-  std::string traceAlone;
-  int others = 0;
-  for (const std::string_view line : splitLines(written)) {
-    if (line == otherLine) {
-      ++others;
-    } else {
-      traceAlone += line;
-    }
+// The write calls this thread has made so far, failed ones included, as
+// the kernel counts them.
+std::size_t writeCallsOfThisThread() {
+  std::FILE* const io = std::fopen("/proc/thread-self/io", "r");
+  requireOk(io != nullptr, "fopen /proc/thread-self/io");
+  char line[128];
+  unsigned long long calls = 0;
+  bool found = false;
+  while (!found && std::fgets(line, sizeof line, io) != nullptr) {
+    found = std::sscanf(line, "syscw: %llu", &calls) == 1;
   }
-  EXPECT_EQ(others, kOtherLines);
-  EXPECT_TRUE(traceAlone == trace) << "the trace came out cut or out of order";
+  std::fclose(io);
+  requireOk(found, "syscw in /proc/thread-self/io");
+  return static_cast<std::size_t>(calls);
 }
 
-// Threads that sort at once, each with a stream of its own: each stream
-// gets its own sort's trace, whole, and nothing else.
-TEST(FluxThreadsTest, EachThreadsStreamGetsItsOwnTraceWhole) {
-  constexpr std::size_t kThreads = 4;
-  const std::size_t lengths[kThreads] = {20000, 20001, 3000, 1};
-  std::vector<Table> tables;
-  std::vector<std::string> expectedTraces;
-  std::mt19937_64 random(4);
-  for (const std::size_t length : lengths) {
-    tables.push_back(makeTable(Shape::kRandom, length, random));
-    Table copy = tables.back();
-    expectedTraces.push_back(
-        captureStdout([&] { triFusion(copy.data(), copy.size()); }));
-  }
-  std::vector<std::string> traces(kThreads);
-  std::vector<std::thread> threads;
-  for (std::size_t t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&, t] {
-      traces[t] = writtenTo([&](std::FILE* stream) {
-        triFusionFlux(tables[t].data(), tables[t].size(), stream);
-      });
-    });
-  }
-  for (std::thread& thread : threads) {
-    thread.join();
-  }
-  for (std::size_t t = 0; t < kThreads; ++t) {
-    EXPECT_EQ(traces[t], expectedTraces[t]) << "thread " << t;
-    EXPECT_EQ(tables[t], sortedCopy(tables[t])) << "thread " << t;
+// A wide-oriented stream whose writes fail is not tried again for the rest
+// of the block: with a full buffer that it cannot empty, it would be tried
+// once for each character. So its file sees at most a couple of write
+// calls for each block of the trace, a block being more than half the
+// buffer.
+TEST(WideStreamFailureTest, FailingStreamIsTriedOnceOrTwiceABlock) {
+  constexpr std::size_t kLength = 2000;  // a trace of a few blocks
+  std::mt19937_64 random(7);
+  Table table = makeTable(Shape::kRandom, kLength, random);
+  const Table expected = sortedCopy(table);
+  Table copy = table;
+  const std::string trace =
+      captureStdout([&] { triFusion(copy.data(), kLength); });
+  const std::size_t mostBlocks = trace.size() / (kTraceBufferBytes / 2) + 1;
+
+  std::FILE* const full = std::fopen("/dev/full", "w");
+  requireOk(full != nullptr, "fopen /dev/full");
+  ASSERT_GT(std::fwide(full, 1), 0);
+  const std::size_t callsBefore = writeCallsOfThisThread();
+  triFusionFlux(table.data(), kLength, full);
+  const std::size_t calls = writeCallsOfThisThread() - callsBefore;
+  const bool errorAtReturn = std::ferror(full) != 0;
+  std::fclose(full);
+  EXPECT_TRUE(errorAtReturn);
+  EXPECT_GE(calls, 1U);
+  EXPECT_LE(calls, 2 * mostBlocks)
+      << "for a trace of " << trace.size() << " bytes";
+  EXPECT_EQ(table, expected);
+}
+
+// A wide-oriented stream converts what it is given: the trace's characters
+// reach its file in the stream's encoding, for UTF-16LE each of them as two
+// bytes, its ASCII code then a zero, with no byte-order mark; in one block
+// and in several. The stream is flushed, not closed: glibc's fclose of a
+// "ccs=" stream loses its converter's steps, a block that the leak checkers
+// of the sanitizer and valgrind builds would report, where a stream left
+// open keeps it reachable.
+TEST(WideStreamEncodingTest, Utf16StreamGetsTheTraceInUtf16) {
+  for (const std::size_t length : {3, 4097}) {
+    std::mt19937_64 random(length);
+    Table table = makeTable(Shape::kRandom, length, random);
+    Table copy = table;
+    const std::string trace =
+        captureStdout([&] { triFusion(copy.data(), length); });
+    std::string expected;
+    for (const char c : trace) {
+      expected += c;
+      expected += '\0';
+    }
+
+    char path[] = "/tmp/tris-utf16-XXXXXX";
+    const int fd = ::mkstemp(path);
+    requireOk(fd >= 0, "mkstemp");
+    std::FILE* const stream = std::fopen(path, "w,ccs=UTF-16LE");
+    ::unlink(path);
+    if (stream == nullptr) {
+      ::close(fd);
+      // As under qemu-user, whose guest prefix has no gconv modules.
+      GTEST_SKIP() << "this C library has no UTF-16LE converter";
+    }
+    ASSERT_GT(std::fwide(stream, 0), 0);  // ccs= makes the stream wide
+    triFusionFlux(table.data(), length, stream);
+    const bool flushed = std::fflush(stream) == 0;
+    const std::string written = readWholeFile(fd);
+    ::close(fd);
+
+    EXPECT_TRUE(flushed) << "length " << length;
+    EXPECT_EQ(written, expected) << "length " << length;
+    EXPECT_EQ(table, copy) << "length " << length;
   }
 }
 
