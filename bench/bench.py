@@ -18,27 +18,43 @@ Usage: bench/bench.py [--preset bench|bench-clang] [--processes 5]
                       [--parts random,shapes,insertion,builds]
                       [--against REV] [--quick] [--out PREFIX]
        bench/bench.py --redraw docs/benchmarks.json   (its .md and .png again)
+       bench/bench.py --check-readme docs/benchmarks.json
 PREFIX (default docs/benchmarks, docs/benchmarks-clang for bench-clang,
 build/PRESET/benchmarks with --quick) names the three files written.
 TRIS_BENCH_CPU and TRIS_BENCH_SINK_CPU choose the CPUs instead.
-Needs cmake, ninja, python3 and gnuplot (gnuplot-nox); the builds part
-needs dpkg-dev and git too.
+
+The published files (docs/benchmarks*) come only from a run, not --quick, of a
+committed tree: a run whose measured code (run_facts.MEASURED) differs from
+git's HEAD stops before it builds. Writing them, or redrawing them,
+also rewrites the README's speed block (bench/readme_speed.py) from
+docs/benchmarks.json and docs/benchmarks-clang.json; --check-readme says
+whether that block is what a JSON gives.
+Before it builds anything, a run checks for every tool it will need
+(cmake, ninja, the preset's compiler, boost's sort headers, gnuplot for the
+plot, dpkg-buildflags and make for the builds part, git for a published run
+or --against) and names each one missing.
 """
 import argparse
 import datetime
 import json
 import os
 import pathlib
-import platform
 import re
 import shlex
+import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
 import time
 
-ROOT = pathlib.Path(__file__).resolve().parent.parent
+# Its sibling modules are imported from the source tree, which stays as git
+# has it: no bytecode cache beside it.
+sys.dont_write_bytecode = True
+import readme_speed  # noqa: E402
+from run_facts import (ROOT, machine, missing, system,  # noqa: E402
+                       tree_state)
+
 RANDOM_LENGTHS = (16, 64, 256, 1024, 4096, 10000, 100000, 1000000)
 SHAPES = ("ascending", "descending", "organ_pipe", "few_unique_16",
           "interleaved_halves", "evens_then_odds", "sawtooth_1024",
@@ -51,16 +67,20 @@ BUILD_JOBS = ([f"merge:random:{n}" for n in (16, 1000, 10000, 1000000)] +
               [f"insertion:random:{n}" for n in (8, 16, 256, 10000)])
 # The ratios kept: each sort's time over each of these, and each other
 # build's over the module's own Release build as a shared library.
-PAIRS = {"triFusion": ("stable_sort", "sort", "floor_F0", "floor_F1"),
+PAIRS = {"triFusion": ("stable_sort", "sort", "pdqsort", "spinsort",
+                       "floor_F0", "floor_F1"),
          "triFusionFlux_null": ("stable_sort", "sort"),
-         "floor_F0": ("stable_sort", "sort"),
+         "floor_F0": ("stable_sort", "sort", "pdqsort"),
          "floor_F1": ("stable_sort", "sort"),
          "triInsertion": ("insertion_sort", "sort")}
 TITLES = {"triFusion": "triFusion", "stable_sort": "std::stable_sort",
-          "sort": "std::sort", "triInsertion": "triInsertion",
+          "sort": "std::sort", "pdqsort": "boost pdqsort",
+          "spinsort": "boost spinsort", "triInsertion": "triInsertion",
           "insertion_sort": "libstdc++ insertion sort",
           "triFusionFlux_null": "triFusionFlux(A, n, NULL)",
           "floor_F0": "floor F0", "floor_F1": "floor F1"}
+PUBLISHED = ROOT / "docs" / "benchmarks"
+README = ROOT / "README.md"
 PADDING_STEP = 1237  # bytes of environment added per process
 QUIET = 0.05   # a CPU busier than this over a second is not quiet
 PATIENCE = 60  # seconds to wait for a quiet CPU before taking the quietest
@@ -254,22 +274,31 @@ def sink_text(sink):
 
 
 def table(results, title, rows, columns):
-    """Rows: (family, shape, n); columns: (contender, reference, sink)."""
+    """Rows: (family, shape, n); columns: (contender, reference, sink).
+    A row or a column with no figure in the run (a sort it did not time)
+    is left out."""
+    grid = [[lookup(results["ratios"], family=family, shape=shape, n=n,
+                    sink=sink, contender=contender, reference=reference)
+             for contender, reference, sink in columns]
+            for family, shape, n in rows]
+    kept = [k for k in range(len(columns)) if any(row[k] for row in grid)]
     head = [f"{TITLES.get(c, c)} / {TITLES.get(r, r)}, trace to {sink_text(s)}"
-            for c, r, s in columns]
+            for c, r, s in (columns[k] for k in kept)]
     lines = [f"| {title} | n | " + " | ".join(head) + " |",
-             "|---|---|" + "---|" * len(columns)]
-    for family, shape, n in rows:
-        cells = []
-        for contender, reference, sink in columns:
-            f = lookup(results["ratios"], family=family, shape=shape, n=n,
-                       sink=sink, contender=contender, reference=reference)
-            cells.append("-" if f is None else f"{f['median']:.2f} "
-                         f"({f['low']:.2f}-{f['high']:.2f})")
-        if any(cell != "-" for cell in cells):
+             "|---|---|" + "---|" * len(kept)]
+    for (_, shape, n), row in zip(rows, grid):
+        cells = ["-" if row[k] is None else f"{row[k]['median']:.2f} "
+                 f"({row[k]['low']:.2f}-{row[k]['high']:.2f})" for k in kept]
+        if any(row):
             lines.append(f"| {shape.replace('_', ' ')} | {length_text(n)} | "
                          + " | ".join(cells) + " |")
     return "\n".join(lines) + "\n" if len(lines) > 2 else ""
+
+
+def measured_text(meta):
+    source = meta.get("source_commit", meta["commit"])
+    return "" if source == meta["commit"] else \
+        f" (the code measured: as of commit {source})"
 
 
 def markdown(results, plot_name):
@@ -278,6 +307,10 @@ def markdown(results, plot_name):
              for s in ("null", "pipe")]
     floor = [("triFusion", r, s) for r in ("floor_F0", "floor_F1")
              for s in ("null", "pipe")] + [("floor_F0", "stable_sort", "null")]
+    boost = [(c, r, s) for c, r in (("triFusion", "pdqsort"),
+                                    ("triFusion", "spinsort"),
+                                    ("floor_F0", "pdqsort"))
+             for s in ("null", "pipe")]
     random_rows = [("merge", "random", n) for n in RANDOM_LENGTHS]
     shape_rows = [("merge", s, n) for s in SHAPES for n in SHAPE_LENGTHS]
     builds = [(f"triFusion@{b}", "triFusion@release", "null")
@@ -286,10 +319,11 @@ def markdown(results, plot_name):
         f"<!-- Generated by bench/bench.py: do not edit; run it again. -->\n"
         f"# Benchmark figures\n\n"
         f"Written by `{meta['command']}` on {meta['date']}, commit "
-        f"{meta['commit']}, in {meta['seconds']} s.\n"
+        f"{meta['commit']}{measured_text(meta)}, in {meta['seconds']} s.\n"
         f"Machine: {meta['machine']}; {meta['system']}.\n"
         f"Compiler: {meta['compiler']} (preset `{meta['preset']}`, "
-        f"Release, `-O3`).\n\n"
+        f"Release, `-O3`); merge kernel: "
+        f"{meta.get('merge_kernel', 'not recorded')}.\n\n"
         f"Each cell: the median over {meta['processes']} processes of the "
         "median over a process's rounds of the ratio of two sorts timed in "
         "the same round, the range over the processes in brackets. Each "
@@ -302,10 +336,12 @@ def markdown(results, plot_name):
         (f"\n![ratios to the peers and the floor]({plot_name})\n"
          if plot_name else ""),
         table(results, "random int64", random_rows, merge),
+        table(results, "against boost.sort, random int64", random_rows, boost),
         table(results, "distance to the floor, random int64", random_rows,
               floor),
         table(results, "by shape, int64", shape_rows,
-              merge[:2] + [("triFusion", "floor_F0", "null"),
+              merge[:2] + [("triFusion", "pdqsort", "null"),
+                           ("triFusion", "floor_F0", "null"),
                            ("floor_F0", "stable_sort", "null")]),
         table(results, "no trace, random int64",
               [("merge", "random", n) for n in RANDOM_LENGTHS],
@@ -332,9 +368,11 @@ def markdown(results, plot_name):
              "trace to a pipe |", "|---|---|---|---|---|"]
     for n in (10000, 1000000):
         for sort in ("triFusion", "triFusionFlux_null", "stable_sort", "sort",
-                     "floor_F0", "floor_F1"):
+                     "pdqsort", "spinsort", "floor_F0", "floor_F1"):
             cells = [lookup(results["times"], family="merge", shape="random",
                             n=n, sink=s, sort=sort) for s in ("null", "pipe")]
+            if not any(cells):
+                continue
             lines.append(f"| {TITLES[sort]} | random | {length_text(n)} | " +
                          " | ".join("-" if c is None else
                                     f"{c['median'] / 1e6:.2f} ms"
@@ -346,9 +384,11 @@ def markdown(results, plot_name):
 # --- The plot ------------------------------------------------------------
 
 def series(path, figures, **match):
+    """Writes the points of one line; returns how many there are."""
     rows = sorted((f["n"], f["median"], f["low"], f["high"]) for f in figures
                   if all(f[k] == v for k, v in match.items()))
     path.write_text("".join(" ".join(map(str, r)) + "\n" for r in rows))
+    return len(rows)
 
 
 def plot(results, image):
@@ -360,26 +400,38 @@ def plot(results, image):
              "triFusion / std::stable_sort", "lw 2.5 pt 7 lc rgb '#1f5fb4'"),
             ("sort", "triFusion", "sort", "null", "triFusion / std::sort",
              "lw 2.5 pt 5 lc rgb '#d62728'"),
+            ("pdqsort", "triFusion", "pdqsort", "null",
+             "triFusion / boost pdqsort", "lw 2.5 pt 13 lc rgb '#9467bd'"),
+            ("spinsort", "triFusion", "spinsort", "null",
+             "triFusion / boost spinsort", "lw 2.5 pt 11 lc rgb '#ff7f0e'"),
             ("pipe", "triFusion", "stable_sort", "pipe",
              "triFusion / std::stable_sort, trace through a pipe",
              "dt 3 lw 2.5 pt 6 lc rgb '#1f5fb4'"),
             ("floor", "floor_F0", "stable_sort", "null",
              "the rules' floor F0 / std::stable_sort",
              "dt 2 lw 2.5 pt 4 lc rgb '#555555'"),
+            ("floor_pdqsort", "floor_F0", "pdqsort", "null",
+             "the rules' floor F0 / boost pdqsort",
+             "dt 2 lw 2.5 pt 12 lc rgb '#9467bd'"),
             ("insertion", "triInsertion", "insertion_sort", "null",
              "triInsertion / libstdc++ insertion sort",
              "lw 2.5 pt 9 lc rgb '#2ca02c'")]
-        plots = []
+        plots, drawn = [], set()
         for name, contender, reference, sink, title, style in lines:
-            series(data / name, ratios, shape="random", sink=sink,
-                   contender=contender, reference=reference)
+            if not series(data / name, ratios, shape="random", sink=sink,
+                          contender=contender, reference=reference):
+                continue  # a sort this run did not time
+            drawn.add(name)
             plots.append(f"'{data / name}' using 1:2:3:4 with yerrorbars "
                          f"{style} ps 0 notitle, '' using 1:2 with "
                          f'linespoints {style} title "{title}"')
         # The figures the README quotes, written beside their points.
         for name, where, offset in (("stable", "$1 >= 1e4", "0,-1.1"),
-                                    ("floor", "$1 >= 1e4", "0,-1.1"),
+                                    ("pdqsort", "$1 >= 1e4", "0,1.1"),
+                                    ("floor_pdqsort", "$1 >= 1e4", "0,1.1"),
                                     ("insertion", "$1 != 64", "2.2,0")):
+            if name not in drawn:
+                continue
             plots.append(f"'{data / name}' using 1:({where} ? $2 : NaN):"
                          f'(sprintf("%.2f", $2)) with labels offset {offset} '
                          "font 'Sans,10' notitle")
@@ -403,7 +455,9 @@ def plot(results, image):
             f"the faster. Each point: the median over {meta['processes']} "
             "processes of ratios timed round by round in one process; bars: "
             f"the range over the processes.\\n{meta['machine']}, "
-            f"{meta['compiler']} -O3, {meta['date']}, {meta['commit']}. The "
+            f"{meta['compiler']} -O3, merge kernel "
+            f"{meta.get('merge_kernel', 'not recorded')}, {meta['date']}, "
+            f"{meta['commit']}. The "
             "floor F0 does only the work the merge sort's rules require "
             "(blocks, copies, trace) and does not sort.")
         script = f"""
@@ -412,7 +466,7 @@ set output "{image}"
 set multiplot
 set label 1 "{caption}" at screen 0.5, 0.04 center font "Sans,11"
 set arrow 1 from graph 0, first 1 to graph 1, first 1 nohead dt 2 lw 2 back
-set bmargin 9
+set bmargin 11
 set size 0.5, 0.93
 set origin 0, 0.07
 set title "Random input: time of the first sort / time of the second"
@@ -424,7 +478,7 @@ set xlabel "n (elements)"
 set ylabel "ratio of times (lower is better)"
 set yrange [0:*]
 set grid xtics ytics lc rgb "#dddddd"
-set key below horizontal maxcols 2 font "Sans,11"
+set key below horizontal maxcols 2 font "Sans,10"
 plot {", ".join(plots)}
 unset logscale x
 set origin 0.5, 0.07
@@ -451,19 +505,39 @@ unset multiplot
         subprocess.run(["gnuplot"], input=script, text=True, check=True)
 
 
-# --- The run -------------------------------------------------------------
+# --- What a run needs ---------------------------------------------------
 
-def machine():
-    fields = dict(line.split(":", 1) for line in run(["lscpu"]).splitlines()
-                  if ":" in line)
-    return (f"{fields.get('Model name', '?').strip()}, "
-            f"{fields.get('CPU(s)', '?').strip()} CPUs")
+def refusals(args, publishing, state):
+    """Why this run may not write the published files, if it may not."""
+    if not publishing:
+        return []
+    found = []
+    if not README.exists() or readme_markers_missing():
+        found.append(f"{README} lacks the speed block's two marker lines "
+                     f"({readme_speed.BEGIN} and {readme_speed.END})")
+    if args.quick:
+        found.append("a --quick run is not one to publish: give --out "
+                     "elsewhere, or leave --quick out")
+    if state["changed"]:
+        found.append("the published figures come from a committed tree, "
+                     "and these differ from HEAD: " +
+                     ", ".join(state["changed"]) +
+                     " (commit them, or give --out elsewhere)")
+    return found
 
 
-def system():
-    release = pathlib.Path("/etc/os-release").read_text()
-    name = re.search(r'^PRETTY_NAME="?([^"\n]*)', release, re.M).group(1)
-    return f"{name}, {' '.join(platform.libc_ver())}, Linux {platform.release()}"
+def preflight(args, parts, publishing, state):
+    """Stops before anything is built, naming every missing piece."""
+    lacking = missing(args, parts, publishing)
+    problems = [what for _, what in lacking] + \
+        refusals(args, publishing, state)
+    if not problems:
+        return
+    packages = sorted({package for package, _ in lacking if package})
+    sys.exit("bench.py: this run cannot start; nothing was built:\n" +
+             "\n".join(f"  {problem}" for problem in problems) +
+             (f"\nOn Debian: apt-get install {' '.join(packages)}"
+              if packages else ""))
 
 
 def jobs_of(parts):
@@ -475,6 +549,81 @@ def jobs_of(parts):
     insertion = ([f"insertion:{s}:{n}" for s, n in INSERTION_JOBS]
                  if "insertion" in parts else [])
     return {"null": insertion + merge, "pipe": merge}
+
+
+# --- The saved runs and the README ----------------------------------------
+
+def load_run(path):
+    """A saved run, its figures summed up again from their values."""
+    results = json.loads(pathlib.Path(path).read_text())
+    results["ratios"] = [f for f in results["ratios"]
+                         if f["reference"] in references(f["contender"])]
+    for figure in results["ratios"] + results["times"]:
+        figure.update(spread(figure["values"]))
+    return results
+
+
+def clang_run_beside(path):
+    path = pathlib.Path(path)
+    return path.with_name(f"{path.stem}-clang{path.suffix}")
+
+
+def readme_block(path):
+    """The README's speed block from the run at `path` and, when it is
+    there, the clang++ run beside it."""
+    clang = clang_run_beside(path)
+    return readme_speed.block(load_run(path),
+                              load_run(clang) if clang.exists() else None)
+
+
+def is_published(prefix):
+    prefix = prefix.resolve()
+    return (prefix.parent == PUBLISHED.parent and
+            prefix.name.startswith(PUBLISHED.name))
+
+
+def readme_markers_missing():
+    try:
+        readme_speed.check_markers(README)
+    except readme_speed.MarkersMissing:
+        return True
+    return False
+
+
+def rewrite_readme():
+    source = PUBLISHED.with_suffix(".json")
+    if not source.exists():
+        log(f"{README.name}: its speed block is left as it is, since there "
+            f"is no {source} yet")
+        return
+    readme_speed.write(README, readme_block(source))
+    log(f"{README.name}: its speed block written from {source}")
+
+
+def check_readme(path):
+    """Fails unless README's speed block is what the run at `path` gives,
+    and unless that run and the clang++ run beside it measured the same
+    code."""
+    try:
+        diff = readme_speed.differences(README, readme_block(path))
+    except readme_speed.MarkersMissing as error:
+        sys.exit(f"bench.py: {README}: {error}")
+    problems = []
+    if diff:
+        how = (f" (bench/bench.py --redraw {path} writes it)"
+               if is_published(pathlib.Path(path).with_suffix("")) else "")
+        problems.append(f"README.md's speed block is not what {path} "
+                        f"gives{how}:\n{diff}")
+    clang = clang_run_beside(path)
+    if clang.exists():
+        ours, theirs = (json.loads(pathlib.Path(p).read_text())["meta"].get(
+            "source_commit") for p in (path, clang))
+        if ours and theirs and ours != theirs:
+            problems.append(f"{path} measures commit {ours} and {clang} "
+                            f"commit {theirs}: run both from one commit")
+    if problems:
+        sys.exit("bench.py: " + "\n".join(problems))
+    print(f"README.md: the speed block is what {path} gives")
 
 
 def main():
@@ -493,15 +642,17 @@ def main():
                         "look in a few minutes, not figures to publish")
     parser.add_argument("--out", metavar="PREFIX")
     parser.add_argument("--redraw", metavar="JSON", help="write the "
-                        "Markdown and the plot of a saved run again, and stop")
+                        "Markdown and the plot of a saved run again (and, "
+                        "for a published one, the README's speed block), "
+                        "and stop")
+    parser.add_argument("--check-readme", metavar="JSON", help="fail unless "
+                        "the README's speed block is what this run gives")
     args = parser.parse_args()
+    if args.check_readme:
+        check_readme(args.check_readme)
+        return
     if args.redraw:
-        results = json.loads(pathlib.Path(args.redraw).read_text())
-        results["ratios"] = [f for f in results["ratios"]
-                             if f["reference"] in references(f["contender"])]
-        for figure in results["ratios"] + results["times"]:
-            figure.update(spread(figure["values"]))
-        write(results, pathlib.Path(args.out or args.redraw).with_suffix(""))
+        redraw(args.redraw, args.out)
         return
     if args.quick:
         args.processes, args.min_rounds, args.min_seconds = 3, 0, 0.05
@@ -509,12 +660,15 @@ def main():
     suffix = "-clang" if args.preset == "bench-clang" else ""
     prefix = pathlib.Path(args.out or (
         ROOT / "build" / args.preset / "benchmarks" if args.quick
-        else ROOT / "docs" / f"benchmarks{suffix}"))
+        else PUBLISHED.with_name(PUBLISHED.name + suffix)))
+    parts = set(args.parts.split(","))
+    publishing = is_published(prefix)
+    state = tree_state()
+    preflight(args, parts, publishing, state)
     started = time.monotonic()
     run(["cmake", "--workflow", "--preset", args.preset], cwd=ROOT)
     runner = str(ROOT / "build" / args.preset / "bench" / "runner")
     about = json.loads(run([runner, "--about"]))
-    parts = set(args.parts.split(","))
     libraries, described = ({}, {})
     if "builds" in parts:
         libraries, described = build_libraries(args.preset, args.against)
@@ -544,22 +698,54 @@ def main():
                                               for a in sys.argv[1:]])
     results = {
         "meta": {"command": command, "machine": machine(), "system": system(),
-                 "compiler": about["compiler"].strip(), "preset": args.preset,
-                 "commit": run(["git", "-C", str(ROOT), "describe", "--always",
-                                "--dirty"]).strip(),
+                 "compiler": about["compiler"].strip(),
+                 "merge_kernel": about.get("merge_kernel", "unknown"),
+                 "preset": args.preset, "commit": state["commit"],
+                 "source_commit": state["source_commit"],
                  "date": datetime.date.today().isoformat(),
                  "processes": args.processes, "min_rounds": args.min_rounds,
                  "min_seconds": args.min_seconds, "cpus": sorted(cpus),
                  "libraries": described,
                  "seconds": round(time.monotonic() - started)},
         "ratios": ratios, "times": times}
+    if publishing and tree_state() != state:
+        prefix = ROOT / "build" / args.preset / "benchmarks-unpublished"
+        publishing = False
+        log("the measured code changed during the run: its figures go to "
+            f"{prefix}.*, not to the published files")
     written = write(results, prefix)
     log(f"{results['meta']['seconds']} s; written: {prefix}{written}")
+    if publishing:
+        rewrite_readme()
+
+
+def redraw(path, out):
+    """The Markdown and plot of a saved run again, and for a published run
+    the README's speed block."""
+    prefix = pathlib.Path(out or path).with_suffix("")
+    publishing = is_published(prefix)
+    if publishing and readme_markers_missing():
+        sys.exit(f"bench.py: {README} lacks the speed block's marker lines "
+                 f"({readme_speed.BEGIN} and {readme_speed.END}); nothing "
+                 "was written")
+    written = write(load_run(path), prefix)
+    log(f"written: {prefix}{written}")
+    if publishing:
+        rewrite_readme()
 
 
 def write(results, prefix):
     """The JSON, one figure a line, and the plot and Markdown drawn from
     it; returns the suffixes written."""
+    # The plot draws the random series beside the shapes; a run of other
+    # parts alone (the builds, say) has nothing to draw.
+    ratios = results["ratios"]
+    drawable = (any(f["family"] == "merge" and f["shape"] == "random"
+                    for f in ratios) and
+                any(f["shape"] in SHAPES for f in ratios))
+    if drawable and shutil.which("gnuplot") is None:
+        sys.exit("bench.py: gnuplot draws the plot, and is not installed "
+                 "(On Debian: apt-get install gnuplot-nox); nothing written")
     prefix.parent.mkdir(parents=True, exist_ok=True)
     text = '{"meta": ' + json.dumps(results["meta"], indent=1)
     for key in ("ratios", "times"):
@@ -567,12 +753,6 @@ def write(results, prefix):
                  ",\n".join(json.dumps(f) for f in results[key]) + "]")
     prefix.with_suffix(".json").write_text(text + "}\n")
     image = prefix.with_suffix(".png")
-    # The plot draws the random series beside the shapes; a run of other
-    # parts alone (the builds, say) has nothing to draw.
-    ratios = results["ratios"]
-    drawable = (any(f["family"] == "merge" and f["shape"] == "random"
-                    for f in ratios) and
-                any(f["shape"] in SHAPES for f in ratios))
     if drawable:
         plot(results, image)
     prefix.with_suffix(".md").write_text(

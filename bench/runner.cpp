@@ -16,7 +16,7 @@
 //
 // Usage: runner [--sink=null|pipe] [--sink-cpu=N] [--min-rounds=R]
 //               [--min-seconds=S] [--library=NAME=PATH.so]... job...
-//        runner --about    (its compiler, contenders and shapes)
+//        runner --about    (its compiler, merge kernel, contenders, shapes)
 // where a job is merge:SHAPE:N (int64) or insertion:SHAPE:N (int32), SHAPE
 // a name from table_shapes.h. Each --library is a build of the module,
 // opened with dlopen(RTLD_LOCAL) so that it keeps its own copy, whose
@@ -31,6 +31,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <boost/sort/pdqsort/pdqsort.hpp>
+#include <boost/sort/spinsort/spinsort.hpp>
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
@@ -72,6 +74,14 @@ void stableSort64(std::int64_t* A, std::size_t n) {
   std::stable_sort(A, A + n);
 }
 void stdSort64(std::int64_t* A, std::size_t n) { std::sort(A, A + n); }
+// The fastest unstable and stable sorts a user could pick instead, as
+// Debian ships them (libboost-dev).
+void pdqSort64(std::int64_t* A, std::size_t n) {
+  boost::sort::pdqsort(A, A + n);
+}
+void spinSort64(std::int64_t* A, std::size_t n) {
+  boost::sort::spinsort(A, A + n);
+}
 // libstdc++'s own insertion sort, the one std::sort finishes with.
 void libstdcxxInsertion(std::int32_t* A, std::int32_t n) {
   std::__insertion_sort(A, A + n, __gnu_cxx::__ops::__iter_less_iter());
@@ -82,6 +92,7 @@ std::vector<Contender<MergeSort>> mergeContenders() {
   return {
       {"triFusion", triFusion},       {"triFusionFlux_null", untracedFusion},
       {"stable_sort", stableSort64},  {"sort", stdSort64},
+      {"pdqsort", pdqSort64},         {"spinsort", spinSort64},
       {"floor_F0", floorBare, false}, {"floor_F1", floorCopyBack, false}};
 }
 
@@ -294,6 +305,18 @@ const char* compiler() {
 #endif
 }
 
+// The merge kernel this CPU gets: the module takes its AVX-512 one where the
+// CPU has AVX-512F, else the portable one. Every figure depends on which, so
+// each run records it.
+const char* mergeKernel() {
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("avx512f")) {
+    return "avx512f";
+  }
+#endif
+  return "portable";
+}
+
 template <class Sort>
 void printKeys(const char* family, const std::vector<Contender<Sort>>& list) {
   std::printf(R"("%s": [)", family);
@@ -304,7 +327,8 @@ void printKeys(const char* family, const std::vector<Contender<Sort>>& list) {
 }
 
 void printAbout() {
-  std::printf(R"({"compiler": "%s", )", compiler());
+  std::printf(R"({"compiler": "%s", "merge_kernel": "%s", )", compiler(),
+              mergeKernel());
   printKeys("merge", mergeContenders());
   std::printf(", ");
   printKeys("insertion", insertionContenders());
@@ -416,9 +440,9 @@ int main(int argc, char** argv) {
   pid_t reader = -1;
   std::FILE* const report = divertStdout(options, &reader);
   std::fprintf(report,
-               R"({"compiler": "%s", "cpu": %d})"
+               R"({"compiler": "%s", "merge_kernel": "%s", "cpu": %d})"
                "\n",
-               compiler(), ::sched_getcpu());
+               compiler(), mergeKernel(), ::sched_getcpu());
   for (const Job& job : jobs) {
     if (job.family == "merge") {
       runJob<std::int64_t>(report, options, merge, job);

@@ -98,6 +98,17 @@ if((NOT DEFINED BUILD_TESTING OR BUILD_TESTING)
   endif()
 endif()
 
+# The benchmark runner times boost's pdqsort and spinsort, which are
+# header-only.
+if(TRIS_BENCHMARKS)
+  find_path(tris_found_boost_sort NAMES boost/sort/pdqsort/pdqsort.hpp
+            PATHS /usr/local/include /usr/include NO_CACHE)
+  if(NOT tris_found_boost_sort)
+    tris_missing(libboost-dev "the benchmark runner needs boost's sort \
+headers (-DTRIS_BENCHMARKS=OFF builds without it)")
+  endif()
+endif()
+
 # A standard library or sanitizer runtime the flags ask for: link a
 # program with them now, so that its absence is named. Once CMake has set
 # up the compiler in this folder, that has been seen to work. The presets

@@ -1,0 +1,140 @@
+"""The README's speed section, drawn from a run's JSON by bench/bench.py:
+the block between the lines BEGIN and END, and nothing else of the file."""
+import difflib
+import pathlib
+import textwrap
+
+BEGIN = ("<!-- speed: begin, written by bench/bench.py from "
+         "docs/benchmarks.json -->")
+END = "<!-- speed: end -->"
+LENGTHS = (10000, 1000000)
+SINKS = (("null", "/dev/null"), ("pipe", "a pipe"))
+PEERS = (("pdqsort", "boost `pdqsort`"), ("sort", "`std::sort`"),
+         ("stable_sort", "`std::stable_sort`"))
+
+
+class MarkersMissing(Exception):
+    pass
+
+
+def _ratio(results, contender, reference, n, sink):
+    return next((f["median"] for f in results["ratios"]
+                 if f["family"] == "merge" and f["shape"] == "random" and
+                 f["n"] == n and f["sink"] == sink and
+                 f["contender"] == contender and f["reference"] == reference),
+                None)
+
+
+def _cell(value):
+    return "not measured" if value is None else f"{value:.2f}"
+
+
+def _length(n):
+    return f"10^{len(str(n)) - 1}"
+
+
+def _peers_table(results):
+    lines = ["| n | trace to | " +
+             " | ".join(f"/ {title}" for _, title in PEERS) + " |",
+             "|---|---|" + "---|" * len(PEERS)]
+    for n in LENGTHS:
+        for sink, where in SINKS:
+            lines.append(f"| {_length(n)} | {where} | " + " | ".join(
+                _cell(_ratio(results, "triFusion", peer, n, sink))
+                for peer, _ in PEERS) + " |")
+    return "\n".join(lines)
+
+
+def _floor_sentence(results):
+    """Why no sort under these rules overtakes pdqsort, in the run's own
+    figures: what the floor alone costs."""
+    large, small = (_ratio(results, "floor_F0", "pdqsort", n, "null")
+                    for n in reversed(LENGTHS))
+    rules = ("the floor F0, which does only the rules' blocks, copies and "
+             "trace and no merging")
+    if large is None or small is None:
+        return (f"This run did not time {rules}, against `pdqsort`: its "
+                "distance to it is not measured.")
+    left = ("more than all of it" if large >= 1 else
+            f"which leaves {1 - large:.2f} of it for every comparison and "
+            "move of the merges")
+    return (f"No sort under these rules can overtake `pdqsort`: {rules}, "
+            f"alone takes {large:.2f} of `pdqsort`'s time at 10^6 "
+            f"({small:.2f} at 10^4) with the trace to /dev/null, {left}.")
+
+
+def _commit(meta):
+    return meta.get("source_commit", meta["commit"])
+
+
+def _runs_sentence(meta, clang):
+    if clang is None:
+        return f"The run measures commit {_commit(meta)}."
+    if _commit(clang["meta"]) == _commit(meta):
+        return (f"The g++ run and the clang++ run "
+                f"([docs/benchmarks-clang.md](docs/benchmarks-clang.md)) "
+                f"both measure commit {_commit(meta)}.")
+    return (f"The g++ run measures commit {_commit(meta)}, the clang++ run "
+            f"([docs/benchmarks-clang.md](docs/benchmarks-clang.md)) commit "
+            f"{_commit(clang['meta'])}.")
+
+
+def _paragraph(text):
+    return textwrap.fill(text, width=76, break_long_words=False,
+                         break_on_hyphens=False)
+
+
+def block(results, clang=None):
+    """The lines from BEGIN to END, both included, that a run gives; with
+    the clang++ run too when there is one."""
+    meta = results["meta"]
+    method = ("The time `triFusion` takes to sort random int64 values, over "
+              "the time another sort takes on the same tables in the same "
+              f"round: the median over {meta['processes']} processes, "
+              "pinned to a quiet CPU. Below 1, `triFusion` is the faster.")
+    setting = (f"{meta['compiler']} at `-O3`, merge kernel "
+               f"{meta.get('merge_kernel', 'not recorded')}; "
+               f"{meta['machine']}. {_runs_sentence(meta, clang)} Every "
+               "other figure (lengths, input shapes, `spinsort`, the floor, "
+               "`triInsertion`, the builds of the library), with its range, "
+               "and the plot: [docs/benchmarks.md](docs/benchmarks.md).")
+    return "\n".join([BEGIN, _paragraph(method), "", _peers_table(results),
+                      "", _paragraph(_floor_sentence(results)), "",
+                      _paragraph(setting), END]) + "\n"
+
+
+def _split(text):
+    """The text before the block, the block, the text after it."""
+    lines = text.splitlines(keepends=True)
+    stripped = [line.rstrip("\n") for line in lines]
+    if stripped.count(BEGIN) != 1 or stripped.count(END) != 1 or \
+            stripped.index(BEGIN) > stripped.index(END):
+        raise MarkersMissing(f"it needs the line\n  {BEGIN}\nand, below it, "
+                             f"the line\n  {END}\nonce each, around the block "
+                             "bench/bench.py writes")
+    first, last = stripped.index(BEGIN), stripped.index(END)
+    return ("".join(lines[:first]), "".join(lines[first:last + 1]),
+            "".join(lines[last + 1:]))
+
+
+def _read(readme):
+    return pathlib.Path(readme).read_text(encoding="utf-8")
+
+
+def check_markers(readme):
+    _split(_read(readme))
+
+
+def write(readme, new_block):
+    before, _, after = _split(_read(readme))
+    pathlib.Path(readme).write_text(before + new_block + after,
+                                    encoding="utf-8")
+
+
+def differences(readme, new_block):
+    """A diff of the README's block against the block given; empty when
+    they are the same."""
+    _, current, _ = _split(_read(readme))
+    return "".join(difflib.unified_diff(
+        current.splitlines(keepends=True), new_block.splitlines(keepends=True),
+        f"{readme} (as it stands)", "the block its JSON gives"))

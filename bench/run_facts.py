@@ -1,0 +1,134 @@
+"""What a benchmark run needs, and the facts about the machine and the
+tree that it records: each read without failing, "unknown" where it cannot
+be read."""
+import json
+import os
+import pathlib
+import platform
+import re
+import shutil
+import subprocess
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+# What a run measures, besides the toolchain: a published run comes from a
+# tree where none of these differs from HEAD.
+MEASURED = ("src", "bench", "tests/support", "CMakeLists.txt",
+            "CMakePresets.json", "debian/rules")
+
+
+def quiet_run(command):
+    """The output of a command, or None where it fails or is missing."""
+    try:
+        return subprocess.run(command, text=True, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, check=True).stdout
+    except (OSError, subprocess.CalledProcessError):
+        return None
+
+
+def git(*arguments):
+    output = quiet_run(["git", "-C", str(ROOT), *arguments])
+    return None if output is None else output.strip()
+
+
+def git_checkout():
+    top = git("rev-parse", "--show-toplevel")
+    return top is not None and pathlib.Path(top).resolve() == ROOT
+
+
+def tree_state():
+    """HEAD, the last commit that changed the measured code, and the
+    measured files that differ from HEAD; "unknown" outside a checkout."""
+    if not git_checkout():
+        return {"commit": "unknown", "source_commit": "unknown",
+                "changed": []}
+    changed = quiet_run(["git", "-C", str(ROOT), "status", "--porcelain",
+                         "--untracked-files=all", "--", *MEASURED])
+    changed = changed.splitlines() if changed else []
+    dirty = "-dirty" if changed else ""
+    return {"commit": git("rev-parse", "--short", "HEAD") + dirty,
+            "source_commit": git("log", "-1", "--format=%h", "--",
+                                 *MEASURED) + dirty,
+            "changed": [line[3:] for line in changed]}
+
+
+def preset_compiler(preset):
+    """The C++ compiler a configure preset names, through what it
+    inherits (the first parent first, as CMake reads them)."""
+    presets = json.loads((ROOT / "CMakePresets.json").read_text())
+    by_name = {p["name"]: p for p in presets["configurePresets"]}
+    pending = [preset]
+    while pending:
+        current = by_name.get(pending.pop(0), {})
+        compiler = current.get("cacheVariables", {}).get("CMAKE_CXX_COMPILER")
+        if compiler:
+            return compiler
+        parents = current.get("inherits", [])
+        pending[:0] = [parents] if isinstance(parents, str) else parents
+    return None
+
+
+def draws_plot(parts):
+    return "random" in parts and "shapes" in parts
+
+
+def missing(args, parts, publishing):
+    """(Debian package or None, what is missing) for each thing this run
+    needs and cannot find."""
+    compiler = preset_compiler(args.preset)
+    programs = [("cmake", "cmake", "builds the runner"),
+                ("ninja", "ninja-build", "the presets' build tool")]
+    if compiler:
+        programs.append((compiler, "clang" if "clang" in compiler else "g++",
+                         f"the compiler of the {args.preset} preset"))
+    if draws_plot(parts):
+        programs.append(("gnuplot", "gnuplot-nox", "draws the plot"))
+    if "builds" in parts:
+        programs += [("make", "make", "reads debian/rules' flags"),
+                     ("dpkg-buildflags", "dpkg-dev", "the packaged build's "
+                      "flags")]
+    lacking = [(package, f"{program} ({why})")
+               for program, package, why in programs
+               if shutil.which(program) is None]
+    if not any(pathlib.Path(folder, "boost/sort/pdqsort/pdqsort.hpp").exists()
+               for folder in ("/usr/include", "/usr/local/include")):
+        lacking.append(("libboost-dev", "boost's sort headers (the runner "
+                        "times pdqsort and spinsort)"))
+    why_git = " and ".join(
+        ([f"--against {args.against} reads it"] if args.against else []) +
+        (["a published run records its commit"] if publishing else []))
+    if why_git and shutil.which("git") is None:
+        lacking.append(("git", f"git ({why_git})"))
+    elif why_git and not git_checkout():
+        lacking.append((None, f"a git checkout: {ROOT} is not one "
+                        f"({why_git})"))
+    if not pathlib.Path("/proc/stat").exists():
+        lacking.append((None, "/proc/stat (a mounted /proc), which says "
+                        "which CPUs are quiet"))
+    return lacking
+
+
+def machine():
+    """The CPU's model and count, from lscpu or, without /sys, from
+    /proc/cpuinfo; "unknown" where neither says."""
+    text = quiet_run(["lscpu"])
+    fields = {}
+    if text is not None:
+        fields = {k.strip(): v.strip() for k, v in
+                  (line.split(":", 1) for line in text.splitlines()
+                   if ":" in line)}
+    model = fields.get("Model name")
+    if model is None and pathlib.Path("/proc/cpuinfo").exists():
+        found = re.search(r"^model name\s*:\s*(.*)$",
+                          pathlib.Path("/proc/cpuinfo").read_text(), re.M)
+        model = found and found.group(1).strip()
+    count = fields.get("CPU(s)") or os.cpu_count() or "unknown"
+    return f"{model or 'unknown CPU'}, {count} CPUs"
+
+
+def system():
+    release = pathlib.Path("/etc/os-release")
+    found = release.exists() and re.search(
+        r'^PRETTY_NAME="?([^"\n]*)', release.read_text(), re.M)
+    name = found.group(1) if found else "unknown system"
+    libc = " ".join(platform.libc_ver()) or "unknown libc"
+    return f"{name}, {libc}, Linux {platform.release()}"
