@@ -3,7 +3,7 @@
 # (default 60), starting from the seed corpora. New inputs go to a scratch
 # corpus so the checked-in seeds stay as they are. Inputs may be far longer
 # than libFuzzer's default 4096 bytes: up to 8,190 int64 values for the
-# merge sort, whose trace then fills its 32 KiB buffer a dozen times within
+# merge sort, whose trace then fills its buffer (tris.h) a dozen times within
 # one call, and 4,096 int32 values for the insertion sort, which is
 # quadratic.
 # Usage: fuzz/run.sh [seconds] [build directory]

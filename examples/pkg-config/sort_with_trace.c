@@ -1,7 +1,5 @@
 /* Sorts two tables and prints them on stdout, with the merge sort's trace
- * on stderr. Build it with pkg-config:
- *   cc sort_with_trace.c $(pkg-config --cflags --libs tris) -o sort_with_trace
- */
+ * in the file trace.txt. */
 #include <stdio.h>
 #include <tris/tris.h>
 #include <tris/utils.h>
@@ -9,10 +7,19 @@
 int main(void) {
   int32_t small[] = {3, 1, 2};
   int64_t wide[] = {7, 1, 9};
+  FILE* trace = fopen("trace.txt", "w");
   int i;
+  if (trace == NULL) {
+    perror("trace.txt");
+    return 1;
+  }
   triInsertion(small, 3);
   affichertab(small, 3);
-  triFusionFlux(wide, 3, stderr); /* ten trace lines, on stderr */
+  triFusionFlux(wide, 3, trace); /* ten trace lines, into trace.txt */
+  if (fclose(trace) != 0) {
+    perror("trace.txt");
+    return 1;
+  }
   for (i = 0; i < 3; ++i) {
     printf("%lld\n", (long long)wide[i]);
   }

@@ -48,7 +48,7 @@ if(TRIS_INSTALL)
               -D SOURCE=${CMAKE_CURRENT_SOURCE_DIR}/c_consumer/consumer.c
               -D WORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/c-consumer -D CC=${CMAKE_C_COMPILER} -P
               ${CMAKE_CURRENT_SOURCE_DIR}/cmake/pkg_config_consumer.cmake)
-    # The example a user copies, built as its comment says.
+    # The example a user copies, built with pkg-config's flags alone.
     add_test(
       NAME examples.pkg_config
       COMMAND
@@ -57,15 +57,36 @@ if(TRIS_INSTALL)
         -D SOURCE=${PROJECT_SOURCE_DIR}/examples/pkg-config/sort_with_trace.c
         -D WORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/examples-pkg-config -D CC=${CMAKE_C_COMPILER}
         -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/pkg_config_consumer.cmake)
+    # The pkg-config recipes of the README and of examples/README.md, run as
+    # they stand.
+    foreach(recipe IN ITEMS "readme_recipe;README.md;examples/sort_tables"
+                            "pkg_config_recipe;examples/README.md;examples/pkg-config")
+      list(GET recipe 0 name)
+      list(GET recipe 1 document)
+      list(GET recipe 2 folder)
+      add_test(
+        NAME examples.${name}
+        COMMAND
+          ${CMAKE_COMMAND} -D DOC=${PROJECT_SOURCE_DIR}/${document}
+          -D SOURCE_ROOT=${PROJECT_SOURCE_DIR} -D FOLDER=${folder}
+          -D PREFIX=${INSTALL_TREE} -D LIBDIR=${CMAKE_INSTALL_LIBDIR}
+          -D WORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/examples-${name}
+          -D CC=${CMAKE_C_COMPILER} -D CXX=${CMAKE_CXX_COMPILER}
+          "-D CXX_FLAGS=${CMAKE_CXX_FLAGS}"
+          "-D LINKER_FLAGS=${CMAKE_EXE_LINKER_FLAGS}" -P
+          ${CMAKE_CURRENT_SOURCE_DIR}/cmake/doc_recipe.cmake)
+      set_tests_properties(examples.${name} PROPERTIES FIXTURES_REQUIRED
+                                                       installed)
+    endforeach()
     set_tests_properties(install.pkg_config_c_consumer examples.pkg_config
                          PROPERTIES FIXTURES_REQUIRED installed)
   endif()
   add_test(
     NAME examples.find_package
     COMMAND
-      ${CMAKE_COMMAND} -D SOURCE_DIR=${PROJECT_SOURCE_DIR}/examples/find_package
+      ${CMAKE_COMMAND} -D SOURCE_DIR=${PROJECT_SOURCE_DIR}/examples/sort_tables
       -D WORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/examples-find-package
-      -D PROGRAM=sort_quietly -D PREFIX=${INSTALL_TREE}
+      -D PROGRAM=sort_tables -D PREFIX=${INSTALL_TREE}
       -D LIBDIR=${CMAKE_INSTALL_LIBDIR} -D GENERATOR=${CMAKE_GENERATOR}
       -D CXX=${CMAKE_CXX_COMPILER} "-D CXX_FLAGS=${CMAKE_CXX_FLAGS}"
       "-D LINKER_FLAGS=${CMAKE_EXE_LINKER_FLAGS}" -P
@@ -107,3 +128,9 @@ add_test(NAME manual.pages
                  "-D PAGES=${PROJECT_SOURCE_DIR}/docs/man/tri-demo.1;${PROJECT_SOURCE_DIR}/docs/man/tris.3"
                  -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/check_manual.cmake)
 set_tests_properties(manual.pages PROPERTIES LABELS unit)
+
+add_test(NAME docs.readme_files
+         COMMAND ${CMAKE_COMMAND} -D DOC=${PROJECT_SOURCE_DIR}/README.md
+                 -D SOURCE_ROOT=${PROJECT_SOURCE_DIR}
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/check_doc_files.cmake)
+set_tests_properties(docs.readme_files PROPERTIES LABELS unit)

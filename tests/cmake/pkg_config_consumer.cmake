@@ -19,6 +19,7 @@ execute_process(
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${PREFIX}/${LIBDIR}
           ${WORK_DIR}/c_consumer
+  WORKING_DIRECTORY ${WORK_DIR}
   OUTPUT_VARIABLE output COMMAND_ERROR_IS_FATAL ANY)
 get_filename_component(SOURCE_DIR ${SOURCE} DIRECTORY)
 file(READ ${SOURCE_DIR}/expected_output.txt expected)
