@@ -1,0 +1,8 @@
+# armel (32-bit ARMv5TE, soft-float) with Debian's cross compiler, the
+# programs run under qemu-user, and the tests' children through a binfmt_misc
+# of the run's own (.ci/with-qemu-binfmt; .ci/cross-gates runs the preset so).
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR armv5tel)
+set(TRIS_TARGET_TRIPLET arm-linux-gnueabi)
+set(TRIS_QEMU qemu-arm-static)
+include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)
