@@ -65,7 +65,7 @@ constexpr unsigned blockLanes(std::size_t keys) {
 // its first n1 + n2 keys are all the merge stores, so no merge needs a
 // scalar tail and no read leaves a run. An empty run reads nothing.
 TRIS_VECTOR_STEP inline KeyBlock loadBlock(const std::int64_t* run,
-                                             std::size_t rest) {
+                                           std::size_t rest) {
   const __m512i padding = _mm512_set1_epi64(INT64_MAX);
   if (rest == 0) {
     return {padding, padding};
@@ -82,7 +82,7 @@ TRIS_VECTOR_STEP inline KeyBlock loadBlock(const std::int64_t* run,
 // Writes the first `keys` keys of a block (all 16 from 16 on, keys >= 1),
 // so that the last block of a merge writes nothing past its output.
 TRIS_VECTOR_STEP inline void storeBlock(std::int64_t* out, std::size_t keys,
-                                          KeyBlock block) {
+                                        KeyBlock block) {
   const unsigned lanes = blockLanes(keys);
   _mm512_mask_storeu_epi64(out, static_cast<__mmask8>(lanes & 0xFFU),
                            block.low);
@@ -127,7 +127,7 @@ TRIS_VECTOR_STEP inline LanePermutes lanePermutes() {
 
 // A block in the other order: its lanes reversed.
 TRIS_VECTOR_STEP inline KeyBlock reversed(KeyBlock block,
-                                            const LanePermutes& permutes) {
+                                          const LanePermutes& permutes) {
   return {permuted(permutes.reversed, block.high),
           permuted(permutes.reversed, block.low)};
 }
@@ -135,7 +135,7 @@ TRIS_VECTOR_STEP inline KeyBlock reversed(KeyBlock block,
 // One stage of the network within a register: each lane against its
 // partner `permute` names, the larger key going to the lanes `larger` sets.
 TRIS_VECTOR_STEP inline __m512i compareExchange(__m512i keys, __m512i permute,
-                                                  __mmask8 larger) {
+                                                __mmask8 larger) {
   const __m512i partners = permuted(permute, keys);
   const __m512i smaller = lanesMin(keys, partners);
   return _mm512_mask_max_epi64(smaller, larger, keys, partners);
@@ -144,7 +144,7 @@ TRIS_VECTOR_STEP inline __m512i compareExchange(__m512i keys, __m512i permute,
 // Sorts a bitonic sequence of 8 keys, ascending or descending.
 template <bool kAscending>
 TRIS_VECTOR_STEP inline __m512i sortBitonic8(__m512i keys,
-                                               const LanePermutes& permutes) {
+                                             const LanePermutes& permutes) {
   constexpr unsigned kUpperLanes[] = {0xF0U, 0xCCU, 0xAAU};
   const auto larger = [](unsigned upper) {
     return static_cast<__mmask8>(kAscending ? upper : ~upper & 0xFFU);
@@ -157,7 +157,7 @@ TRIS_VECTOR_STEP inline __m512i sortBitonic8(__m512i keys,
 // Sorts a bitonic block of 16 keys, ascending or descending.
 template <bool kAscending>
 TRIS_VECTOR_STEP inline KeyBlock sortBitonic16(KeyBlock block,
-                                                 const LanePermutes& permutes) {
+                                               const LanePermutes& permutes) {
   const __m512i smaller = lanesMin(block.low, block.high);
   const __m512i larger = lanesMax(block.low, block.high);
   return {sortBitonic8<kAscending>(kAscending ? smaller : larger, permutes),
@@ -194,15 +194,14 @@ constexpr std::int64_t kNoNextKey = INT64_MAX;
 
 // Merges `block` into the chain's carry and stores the lower 16 keys.
 TRIS_VECTOR_STEP inline void mergeBlock(VectorChain& chain, KeyBlock block,
-                                          const LanePermutes& permutes) {
-  const KeyBlock lower = sortBitonic16<true>(
-      {lanesMin(block.low, chain.carry.low),
-       lanesMin(block.high, chain.carry.high)},
-      permutes);
-  chain.carry = sortBitonic16<false>(
-      {lanesMax(block.low, chain.carry.low),
-       lanesMax(block.high, chain.carry.high)},
-      permutes);
+                                        const LanePermutes& permutes) {
+  const KeyBlock lower =
+      sortBitonic16<true>({lanesMin(block.low, chain.carry.low),
+                           lanesMin(block.high, chain.carry.high)},
+                          permutes);
+  chain.carry = sortBitonic16<false>({lanesMax(block.low, chain.carry.low),
+                                      lanesMax(block.high, chain.carry.high)},
+                                     permutes);
   if (chain.stored < chain.count) {
     storeBlock(chain.out + chain.stored, chain.count - chain.stored, lower);
   }
@@ -212,12 +211,11 @@ TRIS_VECTOR_STEP inline void mergeBlock(VectorChain& chain, KeyBlock block,
 // Reads the next block, from the run whose next key is the smaller (of
 // equal keys, the left's: they cannot be told apart), and merges it in.
 TRIS_VECTOR_STEP inline void mergeNextBlock(VectorChain& chain,
-                                              const LanePermutes& permutes) {
+                                            const LanePermutes& permutes) {
   const bool leftHasMore = chain.i < chain.n1;
   const bool rightHasMore = chain.j < chain.n2;
   const std::int64_t left = *(leftHasMore ? chain.ag + chain.i : &kNoNextKey);
-  const std::int64_t right =
-      *(rightHasMore ? chain.ad + chain.j : &kNoNextKey);
+  const std::int64_t right = *(rightHasMore ? chain.ad + chain.j : &kNoNextKey);
   const bool fromLeft = left < right || (left == right && leftHasMore);
   const std::size_t rest = fromLeft ? chain.n1 - chain.i : chain.n2 - chain.j;
   const KeyBlock block =
@@ -230,23 +228,21 @@ TRIS_VECTOR_STEP inline void mergeNextBlock(VectorChain& chain,
 
 // A chain placing the merge of ag[0, n1) and ad[0, n2), either possibly
 // empty, into out[0, n1 + n2), its first block of each run read and merged.
-TRIS_VECTOR_STEP inline VectorChain startChain(std::int64_t* out,
-                                                 const std::int64_t* ag,
-                                                 std::size_t n1,
-                                                 const std::int64_t* ad,
-                                                 std::size_t n2,
-                                                 const LanePermutes& permutes) {
+TRIS_VECTOR_STEP inline VectorChain startChain(
+    std::int64_t* out, const std::int64_t* ag, std::size_t n1,
+    const std::int64_t* ad, std::size_t n2, const LanePermutes& permutes) {
   const std::size_t i = std::min(n1, kBlockKeys);
   const std::size_t j = std::min(n2, kBlockKeys);
-  VectorChain chain{ag,  n1, i, ad, n2, j, out, n1 + n2, 0,
-                    reversed(loadBlock(ad, n2), permutes)};
+  VectorChain chain{
+      ag, n1,  i,       ad, n2,
+      j,  out, n1 + n2, 0,  reversed(loadBlock(ad, n2), permutes)};
   mergeBlock(chain, loadBlock(ag, n1), permutes);
   return chain;
 }
 
 // Stores what the carry holds of the chain's keys, ascending.
 TRIS_VECTOR_STEP inline void finishChain(const VectorChain& chain,
-                                           const LanePermutes& permutes) {
+                                         const LanePermutes& permutes) {
   if (chain.stored < chain.count) {
     storeBlock(chain.out + chain.stored, chain.count - chain.stored,
                reversed(chain.carry, permutes));
