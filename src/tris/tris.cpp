@@ -55,9 +55,10 @@ constexpr std::size_t kMaxSmallRange = 16;
 static_assert(kMaxSmallRange <= kMaxNetworkSlots,
               "a small range's last merge must fit a network");
 
-// Below this many elements a merge goes by two chains, from both ends: the
-// four chains' search and finishing steps cost more than they win there
-// (docs/decisions.md has the measurements).
+// Below this many elements, on a CPU without the vector merge, a merge goes
+// by two chains, from both ends: the four chains' search and finishing
+// steps cost more than they win there (docs/decisions.md has the
+// measurements).
 constexpr std::size_t kMinFourChainMerge = 128;
 
 // When a merge by stretches hands a part to the chains: this many gallops in
@@ -87,12 +88,21 @@ bool comesInLongStretches(const std::int64_t* ag, std::size_t n1,
              kStretchSamples / 2;
 }
 
-// Places a long merge of values that mix. Where the CPU has AVX-512F, its
-// vector registers place 16 keys a step; elsewhere, and in a build without
-// the vector code, four chains of scalar steps.
-void placeLongMixedMerge(std::int64_t* out, const std::int64_t* ag,
-                         std::size_t n1, const std::int64_t* ad,
-                         std::size_t n2) {
+// From this many keys on, a merge of values that mix goes by the vector
+// registers where the CPU has AVX-512F: below, a merge does not fill the
+// blocks of 16 that each step places (docs/decisions.md has the
+// measurements).
+constexpr std::size_t kMinVectorMerge = 32;
+
+// Whether a merge is too short for the kernel this CPU takes for merges of
+// values that mix, the vector registers or the four chains.
+bool tooShortForTheKernel(std::size_t total) {
+  return total < (vectorMergeRunsHere() ? kMinVectorMerge : kMinFourChainMerge);
+}
+
+// Places a merge of values that mix by that kernel.
+void placeByTheKernel(std::int64_t* out, const std::int64_t* ag, std::size_t n1,
+                      const std::int64_t* ad, std::size_t n2) {
 #if TRIS_HAS_VECTOR_MERGE
   if (vectorMergeRunsHere()) {
     placeMergedInVectors(out, ag, n1, ad, n2);
@@ -119,9 +129,9 @@ void placeMergedRun(std::int64_t* out, const std::int64_t* ag, LeftLength n1,
     // Reversed input meets this at every level: two block copies cost less
     // than any merge's compares.
     std::copy(ag, ag + n1, std::copy(ad, ad + n2, out));
-  } else if (n1 + n2 < kMinFourChainMerge) {
+  } else if (tooShortForTheKernel(n1 + n2)) {
     if (n2 == n1 || n2 == n1 + 1) {
-      // Halves too short for four chains to earn their search: two chains
+      // Halves too short for the kernel to earn its set-up: two chains
       // from both ends still halve the dependency chain, with no bounds
       // tests, as the halves' lengths allow.
       placeMergedFromBothEnds(out, ag, n1, ad, n2);
@@ -130,14 +140,16 @@ void placeMergedRun(std::int64_t* out, const std::int64_t* ag, LeftLength n1,
       // placement of their own.
       placeMergedStepByStep(out, ag, n1, ad, n2);
     }
-  } else if (comesInLongStretches(ag, n1, ad, n2)) {
+  } else if (n1 + n2 >= kMinFourChainMerge &&
+             comesInLongStretches(ag, n1, ad, n2)) {
     // Where the samples show long stretches of equal values, a gallop moves
-    // each as one block, far fewer compares than stepping.
+    // each as one block, far fewer compares than stepping (sampled from
+    // the length where it was measured to pay).
     placeMergedByStretches<StretchSwitch>(out, ag, n1, ad, n2);
   } else {
     // What is left mixes its values all along, and is long enough to pay
-    // for splitting into independent chains.
-    placeLongMixedMerge(out, ag, n1, ad, n2);
+    // for the kernel's set-up: independent chains, or vector registers.
+    placeByTheKernel(out, ag, n1, ad, n2);
   }
 }
 

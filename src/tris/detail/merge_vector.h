@@ -110,58 +110,59 @@ TRIS_VECTOR_STEP inline __m512i permuted(__m512i permute, __m512i keys) {
   return _mm512_maskz_permutexvar_epi64(kEveryLane, permute, keys);
 }
 
-// The lane permutations of the network, each lane k taking lane k ^ d.
-struct LanePermutes {
-  __m512i reversed;
-  __m512i distance4;
-  __m512i distance2;
-  __m512i distance1;
-};
-
-TRIS_VECTOR_STEP inline LanePermutes lanePermutes() {
-  return {_mm512_set_epi64(0, 1, 2, 3, 4, 5, 6, 7),
-          _mm512_set_epi64(3, 2, 1, 0, 7, 6, 5, 4),
-          _mm512_set_epi64(5, 4, 7, 6, 1, 0, 3, 2),
-          _mm512_set_epi64(6, 7, 4, 5, 2, 3, 0, 1)};
+// Each lane k's partner in the network's stage of distance d, lane k ^ d,
+// by the shuffles of least latency: keys swapped within 128-bit lanes,
+// 128-bit lanes swapped in pairs, 256-bit halves swapped.
+template <int kDistance>
+TRIS_VECTOR_STEP inline __m512i partnersAt(__m512i keys) {
+  static_assert(kDistance == 1 || kDistance == 2 || kDistance == 4,
+                "the stages within a register");
+  if constexpr (kDistance == 1) {
+    return _mm512_maskz_shuffle_epi32(0xFFFF, keys, _MM_PERM_BADC);
+  } else if constexpr (kDistance == 2) {
+    return _mm512_maskz_shuffle_i64x2(kEveryLane, keys, keys,
+                                      _MM_SHUFFLE(2, 3, 0, 1));
+  } else {
+    return _mm512_maskz_shuffle_i64x2(kEveryLane, keys, keys,
+                                      _MM_SHUFFLE(1, 0, 3, 2));
+  }
 }
 
 // A block in the other order: its lanes reversed.
-TRIS_VECTOR_STEP inline KeyBlock reversed(KeyBlock block,
-                                          const LanePermutes& permutes) {
-  return {permuted(permutes.reversed, block.high),
-          permuted(permutes.reversed, block.low)};
+TRIS_VECTOR_STEP inline KeyBlock reversed(KeyBlock block) {
+  const __m512i lanesReversed = _mm512_set_epi64(0, 1, 2, 3, 4, 5, 6, 7);
+  return {permuted(lanesReversed, block.high),
+          permuted(lanesReversed, block.low)};
 }
 
 // One stage of the network within a register: each lane against its
-// partner `permute` names, the larger key going to the lanes `larger` sets.
-TRIS_VECTOR_STEP inline __m512i compareExchange(__m512i keys, __m512i permute,
-                                                __mmask8 larger) {
-  const __m512i partners = permuted(permute, keys);
+// partner at distance kDistance, the larger key going to the lanes
+// `larger` sets.
+template <int kDistance>
+TRIS_VECTOR_STEP inline __m512i compareExchange(__m512i keys, __mmask8 larger) {
+  const __m512i partners = partnersAt<kDistance>(keys);
   const __m512i smaller = lanesMin(keys, partners);
   return _mm512_mask_max_epi64(smaller, larger, keys, partners);
 }
 
 // Sorts a bitonic sequence of 8 keys, ascending or descending.
 template <bool kAscending>
-TRIS_VECTOR_STEP inline __m512i sortBitonic8(__m512i keys,
-                                             const LanePermutes& permutes) {
-  constexpr unsigned kUpperLanes[] = {0xF0U, 0xCCU, 0xAAU};
+TRIS_VECTOR_STEP inline __m512i sortBitonic8(__m512i keys) {
   const auto larger = [](unsigned upper) {
     return static_cast<__mmask8>(kAscending ? upper : ~upper & 0xFFU);
   };
-  keys = compareExchange(keys, permutes.distance4, larger(kUpperLanes[0]));
-  keys = compareExchange(keys, permutes.distance2, larger(kUpperLanes[1]));
-  return compareExchange(keys, permutes.distance1, larger(kUpperLanes[2]));
+  keys = compareExchange<4>(keys, larger(0xF0U));
+  keys = compareExchange<2>(keys, larger(0xCCU));
+  return compareExchange<1>(keys, larger(0xAAU));
 }
 
 // Sorts a bitonic block of 16 keys, ascending or descending.
 template <bool kAscending>
-TRIS_VECTOR_STEP inline KeyBlock sortBitonic16(KeyBlock block,
-                                               const LanePermutes& permutes) {
+TRIS_VECTOR_STEP inline KeyBlock sortBitonic16(KeyBlock block) {
   const __m512i smaller = lanesMin(block.low, block.high);
   const __m512i larger = lanesMax(block.low, block.high);
-  return {sortBitonic8<kAscending>(kAscending ? smaller : larger, permutes),
-          sortBitonic8<kAscending>(kAscending ? larger : smaller, permutes)};
+  return {sortBitonic8<kAscending>(kAscending ? smaller : larger),
+          sortBitonic8<kAscending>(kAscending ? larger : smaller)};
 }
 
 // One chain of the vector merge. It holds the 16 largest keys it has read,
@@ -172,7 +173,8 @@ TRIS_VECTOR_STEP inline KeyBlock sortBitonic16(KeyBlock block,
 // Taking the block from the run with the smaller next key keeps every
 // stored key at most every key not yet read: of the keys read, only the
 // carry can exceed one that is not. `i` and `j` count the keys read from
-// each run, `stored` the keys stored of the `count` the chain places.
+// each run, `stored` the keys stored of the `count` the chain places:
+// while both runs hold a whole block, i + j - 16.
 struct VectorChain {
   const std::int64_t* ag;
   std::size_t n1;
@@ -186,32 +188,58 @@ struct VectorChain {
   KeyBlock carry;
 
   bool readsMore() const { return i < n1 || j < n2; }
+  bool readsWholeBlocks() const {
+    return i + kBlockKeys <= n1 && j + kBlockKeys <= n2;
+  }
 };
 
 // What a run offers as its next key: a run with none left offers
 // INT64_MAX, read from here so that the choice below needs no jump.
 constexpr std::int64_t kNoNextKey = INT64_MAX;
 
-// Merges `block` into the chain's carry and stores the lower 16 keys.
-TRIS_VECTOR_STEP inline void mergeBlock(VectorChain& chain, KeyBlock block,
-                                        const LanePermutes& permutes) {
+// Merges `block` into the chain's carry and returns the lower 16 keys.
+TRIS_VECTOR_STEP inline KeyBlock mergeIntoCarry(VectorChain& chain,
+                                                KeyBlock block) {
   const KeyBlock lower =
       sortBitonic16<true>({lanesMin(block.low, chain.carry.low),
-                           lanesMin(block.high, chain.carry.high)},
-                          permutes);
+                           lanesMin(block.high, chain.carry.high)});
   chain.carry = sortBitonic16<false>({lanesMax(block.low, chain.carry.low),
-                                      lanesMax(block.high, chain.carry.high)},
-                                     permutes);
+                                      lanesMax(block.high, chain.carry.high)});
+  return lower;
+}
+
+// Merges `block` into the chain's carry and stores what the lower 16 keys
+// hold of the chain's.
+TRIS_VECTOR_STEP inline void mergeBlock(VectorChain& chain, KeyBlock block) {
+  const KeyBlock lower = mergeIntoCarry(chain, block);
   if (chain.stored < chain.count) {
     storeBlock(chain.out + chain.stored, chain.count - chain.stored, lower);
   }
   chain.stored += kBlockKeys;
 }
 
+// The step while both runs hold a whole block: it reads whole blocks, and
+// the keys it stores come before the chain's last 32, so neither needs a
+// mask or a test. The run is chosen without a jump, which would be
+// mispredicted half the time on random keys.
+TRIS_VECTOR_STEP inline void mergeNextWholeBlock(VectorChain& chain) {
+  const bool fromLeft = !(chain.ad[chain.j] < chain.ag[chain.i]);
+  const std::int64_t* const next =
+      fromLeft ? chain.ag + chain.i : chain.ad + chain.j;
+  const auto left = static_cast<std::size_t>(fromLeft);
+  chain.i += left * kBlockKeys;
+  chain.j += (1U - left) * kBlockKeys;
+  const KeyBlock lower = mergeIntoCarry(
+      chain, {_mm512_loadu_si512(next), _mm512_loadu_si512(next + 8)});
+  _mm512_storeu_si512(chain.out + chain.stored, lower.low);
+  _mm512_storeu_si512(chain.out + chain.stored + 8, lower.high);
+  chain.stored += kBlockKeys;
+}
+
 // Reads the next block, from the run whose next key is the smaller (of
-// equal keys, the left's: they cannot be told apart), and merges it in.
-TRIS_VECTOR_STEP inline void mergeNextBlock(VectorChain& chain,
-                                            const LanePermutes& permutes) {
+// equal keys, the left's: they cannot be told apart), and merges it in,
+// near the runs' ends through masks.
+TRIS_VECTOR_STEP inline void mergeNextPartBlock(VectorChain& chain) {
   const bool leftHasMore = chain.i < chain.n1;
   const bool rightHasMore = chain.j < chain.n2;
   const std::int64_t left = *(leftHasMore ? chain.ag + chain.i : &kNoNextKey);
@@ -223,29 +251,37 @@ TRIS_VECTOR_STEP inline void mergeNextBlock(VectorChain& chain,
   const std::size_t read = std::min(rest, kBlockKeys);
   chain.i += fromLeft ? read : 0;
   chain.j += fromLeft ? 0 : read;
-  mergeBlock(chain, block, permutes);
+  mergeBlock(chain, block);
+}
+
+TRIS_VECTOR_STEP inline void mergeNextBlock(VectorChain& chain) {
+  if (chain.readsWholeBlocks()) {
+    mergeNextWholeBlock(chain);
+  } else {
+    mergeNextPartBlock(chain);
+  }
 }
 
 // A chain placing the merge of ag[0, n1) and ad[0, n2), either possibly
 // empty, into out[0, n1 + n2), its first block of each run read and merged.
-TRIS_VECTOR_STEP inline VectorChain startChain(
-    std::int64_t* out, const std::int64_t* ag, std::size_t n1,
-    const std::int64_t* ad, std::size_t n2, const LanePermutes& permutes) {
+TRIS_VECTOR_STEP inline VectorChain startChain(std::int64_t* out,
+                                               const std::int64_t* ag,
+                                               std::size_t n1,
+                                               const std::int64_t* ad,
+                                               std::size_t n2) {
   const std::size_t i = std::min(n1, kBlockKeys);
   const std::size_t j = std::min(n2, kBlockKeys);
-  VectorChain chain{
-      ag, n1,  i,       ad, n2,
-      j,  out, n1 + n2, 0,  reversed(loadBlock(ad, n2), permutes)};
-  mergeBlock(chain, loadBlock(ag, n1), permutes);
+  VectorChain chain{ag, n1,  i,       ad, n2,
+                    j,  out, n1 + n2, 0,  reversed(loadBlock(ad, n2))};
+  mergeBlock(chain, loadBlock(ag, n1));
   return chain;
 }
 
 // Stores what the carry holds of the chain's keys, ascending.
-TRIS_VECTOR_STEP inline void finishChain(const VectorChain& chain,
-                                         const LanePermutes& permutes) {
+TRIS_VECTOR_STEP inline void finishChain(const VectorChain& chain) {
   if (chain.stored < chain.count) {
     storeBlock(chain.out + chain.stored, chain.count - chain.stored,
-               reversed(chain.carry, permutes));
+               reversed(chain.carry));
   }
 }
 
@@ -258,25 +294,24 @@ TRIS_VECTOR_TARGET void placeMergedInVectors(std::int64_t* out,
                                              std::size_t n1,
                                              const std::int64_t* ad,
                                              std::size_t n2) {
-  const LanePermutes permutes = lanePermutes();
   const std::size_t half = (n1 + n2) / 2;
   const std::size_t hl = leftShare(ag, n1, ad, n2, half);
   const std::size_t hr = half - hl;
-  VectorChain lower = startChain(out, ag, hl, ad, hr, permutes);
+  VectorChain lower = startChain(out, ag, hl, ad, hr);
   VectorChain upper =
-      startChain(out + half, ag + hl, n1 - hl, ad + hr, n2 - hr, permutes);
+      startChain(out + half, ag + hl, n1 - hl, ad + hr, n2 - hr);
   while (lower.readsMore() && upper.readsMore()) {
-    mergeNextBlock(lower, permutes);
-    mergeNextBlock(upper, permutes);
+    mergeNextBlock(lower);
+    mergeNextBlock(upper);
   }
   while (lower.readsMore()) {
-    mergeNextBlock(lower, permutes);
+    mergeNextBlock(lower);
   }
   while (upper.readsMore()) {
-    mergeNextBlock(upper, permutes);
+    mergeNextBlock(upper);
   }
-  finishChain(lower, permutes);
-  finishChain(upper, permutes);
+  finishChain(lower);
+  finishChain(upper);
 }
 
 #undef TRIS_VECTOR_STEP
