@@ -36,7 +36,8 @@ namespace {
 // from main or from a constructor of default priority), so it needs no
 // __builtin_cpu_init and keeps no state of the module's.
 inline bool vectorMergeRunsHere() {
-  return __builtin_cpu_supports("avx512f") != 0;
+  // (g++ answers an int, clang++ a bool.)
+  return static_cast<bool>(__builtin_cpu_supports("avx512f"));
 }
 
 // The vector functions are compiled for AVX-512F whatever the build's
@@ -264,6 +265,9 @@ TRIS_VECTOR_STEP inline void mergeNextBlock(VectorChain& chain) {
 
 // A chain placing the merge of ag[0, n1) and ad[0, n2), either possibly
 // empty, into out[0, n1 + n2), its first block of each run read and merged.
+// (The output is written through the chain, which the check for pointers
+// that could point to const does not follow.)
+// NOLINTNEXTLINE(readability-non-const-parameter)
 TRIS_VECTOR_STEP inline VectorChain startChain(std::int64_t* out,
                                                const std::int64_t* ag,
                                                std::size_t n1,
