@@ -1,10 +1,11 @@
-// The long merge in vector registers, for x86-64 CPUs with AVX-512F: the
-// mechanism only. The library is built for the baseline architecture; the
+// The merge of values that mix in vector registers, for x86-64 CPUs with
+// AVX-512F: the mechanism only (which merges take it is decided in
+// tris.cpp). The library is built for the baseline architecture; the
 // vector functions alone are compiled for AVX-512F, and tris.cpp calls them
 // only where vectorMergeRunsHere() says the CPU has it. Elsewhere, and in a
 // build with TRIS_VECTOR_MERGE=0, this header declares nothing but that
-// answer, and the module compiles as it would without it. Internal to the
-// module: included by tris.cpp alone, never installed.
+// answer and the kernel's name, and the module compiles as it would without it.
+// Internal to the module: included by tris.cpp alone, never installed.
 #ifndef TRIS_DETAIL_MERGE_VECTOR_H
 #define TRIS_DETAIL_MERGE_VECTOR_H
 
@@ -41,8 +42,8 @@ inline bool vectorMergeRunsHere() {
 }
 
 // The vector functions are compiled for AVX-512F whatever the build's
-// target; those of a step are always inlined, so that a chain's state and
-// the lane permutations stay in registers across the loop.
+// target; those of a step are always inlined, so that the chains' state
+// stays in registers across the loop.
 #define TRIS_VECTOR_TARGET __attribute__((target("avx512f")))
 #define TRIS_VECTOR_STEP __attribute__((target("avx512f"), always_inline))
 
