@@ -9,22 +9,30 @@
 // boundaries; a precondition it asserts, a row of the PreconditionTest
 // table); in placements_via_fusion_test.cpp, a case with runs that make the
 // dispatcher choose it; and in fuzz/corpus/merge/, a seed whose runs take
-// it.
+// it. A placement that needs what the CPU may lack (the vector merge) is
+// skipped, saying so, on a CPU without it; the last test names the kernel
+// this machine's long merges take.
 #include <gtest/gtest.h>
 #include <tris/detail/merge_networks.h>
 #include <tris/detail/merge_placements.h>
+#include <tris/detail/merge_vector.h>
+#include <tris/tris.h>
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <iterator>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "capture_stdout.h"
 #include "case_name.h"
 #include "oracle.h"
+#include "trace_counts.h"
 
 namespace {
 
@@ -53,12 +61,14 @@ enum class RunValues {
   kStretches,    // stretches of about 40 equal values
   kInterleaved,  // even values on the left, odd ones on the right
   kHalfZeros,    // zero in 55 % of the places, random elsewhere
+  kExtremes,     // mostly INT64_MIN and INT64_MAX, the vector merge's padding
 };
 
 constexpr RunValues kAllRunValues[] = {
     RunValues::kRandom,    RunValues::kFewValues,   RunValues::kLeftBelow,
     RunValues::kLeftAbove, RunValues::kTouching,    RunValues::kAllEqual,
-    RunValues::kStretches, RunValues::kInterleaved, RunValues::kHalfZeros};
+    RunValues::kStretches, RunValues::kInterleaved, RunValues::kHalfZeros,
+    RunValues::kExtremes};
 
 const char* runValuesName(RunValues values) {
   switch (values) {
@@ -80,6 +90,8 @@ const char* runValuesName(RunValues values) {
       return "interleaved";
     case RunValues::kHalfZeros:
       return "half zeros";
+    case RunValues::kExtremes:
+      return "extremes";
   }
   return "?";
 }
@@ -106,6 +118,12 @@ std::int64_t valueAt(RunValues values, bool leftRun, std::size_t k,
       return 2 * index + (leftRun ? 0 : 1);
     case RunValues::kHalfZeros:
       return random() % 100 < 55 ? 0 : static_cast<std::int64_t>(random());
+    case RunValues::kExtremes: {
+      constexpr std::int64_t kNear[] = {INT64_MIN, INT64_MIN,     INT64_MIN + 1,
+                                        0,         INT64_MAX - 1, INT64_MAX,
+                                        INT64_MAX, INT64_MAX};
+      return kNear[random() % std::size(kNear)];
+    }
   }
   return 0;
 }
@@ -204,9 +222,42 @@ void placeStepByStepFromTheTop(std::int64_t* out, const std::int64_t* ag,
   }
 }
 
+#if TRIS_HAS_VECTOR_MERGE
+const char* vectorMergeMissing() {
+  return vectorMergeRunsHere()
+             ? nullptr
+             : "this CPU lacks AVX-512F: the vector merge is not tested here";
+}
+
+// The vector merge reads and stores in blocks of 16 with masks for the
+// last ones: every length from 0 to 300 against every length around a
+// block's bounds and its multiples, both ways round, and one run much
+// longer than the other.
+LengthPairs aroundVectorBlocks() {
+  const std::vector<std::size_t> bounds = {0,  1,  2,  3,   7,   8,   9,   15,
+                                           16, 17, 31, 32,  33,  47,  48,  49,
+                                           63, 64, 65, 127, 128, 129, 255, 257};
+  LengthPairs pairs;
+  for (const std::size_t n1 : upTo(300)) {
+    for (const std::size_t n2 : bounds) {
+      pairs.emplace_back(n1, n2);
+      pairs.emplace_back(n2, n1);
+    }
+  }
+  return withPairs(pairs, {{1, 5000},
+                           {5000, 1},
+                           {3, 10000},
+                           {10000, 17},
+                           {2000, 3001},
+                           {4099, 4096}});
+}
+#endif
+
 struct PlacementCase : tris_test::NamedCase {
   Place place;
   LengthPairs lengths;  // the pairs of run lengths it must place
+  // Why the placement cannot run on this machine, or null where it can.
+  const char* (*missing)() = nullptr;
 };
 
 class PlacementTest : public ::testing::TestWithParam<PlacementCase> {};
@@ -216,6 +267,9 @@ class PlacementTest : public ::testing::TestWithParam<PlacementCase> {};
 TEST_P(PlacementTest, PlacesTheMergeByTheTieRuleAndNothingElse) {
   constexpr std::int64_t kGuard = -4242;
   constexpr std::ptrdiff_t kGuards = 3;
+  if (GetParam().missing != nullptr && GetParam().missing() != nullptr) {
+    GTEST_SKIP() << GetParam().missing();
+  }
   std::mt19937_64 random(18);
   for (const auto& [n1, n2] : GetParam().lengths) {
     for (const RunValues values : kAllRunValues) {
@@ -234,37 +288,47 @@ TEST_P(PlacementTest, PlacesTheMergeByTheTieRuleAndNothingElse) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Placements, PlacementTest,
-    ::testing::Values(
-        PlacementCase{{"StepByStep"},
-                      placeMergedStepByStep,
-                      withLongOnes(everyPair(upTo(20)))},
-        PlacementCase{{"StepByStepFromTheTop"},
-                      placeStepByStepFromTheTop,
-                      withLongOnes(everyPair(upTo(20)))},
-        PlacementCase{{"FromBothEnds"}, placeMergedFromBothEnds, halves()},
-        // From the fewest elements, where no chain step runs together and
-        // a chain may have nothing to place, to well past the quarters.
-        PlacementCase{{"InFourChains"},
-                      placeMergedInFourChains,
-                      withLongOnes(everyPair({1,  2,  3,  4,   5,   7,  8,
-                                              9,  15, 16, 17,  31,  32, 33,
-                                              63, 64, 65, 127, 128, 129}))},
-        PlacementCase{{"ByStretches"},
-                      placeMergedByStretches<ModuleStretchSwitch>,
-                      withLongOnes(withPairs(
-                          everyPair({0, 1, 2, 3, 31, 32, 33, 40, 64, 65, 500}),
-                          // long enough for several parts between stretches to
-                          // go by chains
-                          {{9000, 9000}, {6000, 11000}}))},
-        PlacementCase{{"ByStretchesSwitchingEagerly"},
-                      placeMergedByStretches<EagerStretchSwitch>,
-                      withLongOnes(everyPair({0, 1, 2, 3, 4, 5, 9, 33, 64}))},
-        PlacementCase{{"ByRotations"},
-                      placeByRotations,
-                      withLongOnes(everyPair(upTo(20)))}),
-    CaseName());
+// The placements of every build, and the vector merge where it is built.
+std::vector<PlacementCase> placementCases() {
+  std::vector<PlacementCase> cases = {
+      PlacementCase{{"StepByStep"},
+                    placeMergedStepByStep,
+                    withLongOnes(everyPair(upTo(20)))},
+      PlacementCase{{"StepByStepFromTheTop"},
+                    placeStepByStepFromTheTop,
+                    withLongOnes(everyPair(upTo(20)))},
+      PlacementCase{{"FromBothEnds"}, placeMergedFromBothEnds, halves()},
+      // From the fewest elements, where no chain step runs together and
+      // a chain may have nothing to place, to well past the quarters.
+      PlacementCase{
+          {"InFourChains"},
+          placeMergedInFourChains,
+          withLongOnes(everyPair({1,  2,  3,  4,  5,  7,  8,  9,   15,  16,
+                                  17, 31, 32, 33, 63, 64, 65, 127, 128, 129}))},
+      PlacementCase{{"ByStretches"},
+                    placeMergedByStretches<ModuleStretchSwitch>,
+                    withLongOnes(withPairs(
+                        everyPair({0, 1, 2, 3, 31, 32, 33, 40, 64, 65, 500}),
+                        // long enough for several parts between stretches to
+                        // go by chains
+                        {{9000, 9000}, {6000, 11000}}))},
+      PlacementCase{{"ByStretchesSwitchingEagerly"},
+                    placeMergedByStretches<EagerStretchSwitch>,
+                    withLongOnes(everyPair({0, 1, 2, 3, 4, 5, 9, 33, 64}))},
+      PlacementCase{{"ByRotations"},
+                    placeByRotations,
+                    withLongOnes(everyPair(upTo(20)))}};
+#if TRIS_HAS_VECTOR_MERGE
+  cases.push_back({{"InVectors"},
+                   placeMergedInVectors,
+                   aroundVectorBlocks(),
+                   vectorMergeMissing});
+#endif
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, PlacementTest,
+                         ::testing::ValuesIn(placementCases()), CaseName());
 
 // leftShare says how many of the merged run's first `count` elements come
 // from the left run: what a plain merge by the rule takes for that many.
@@ -422,5 +486,53 @@ INSTANTIATE_TEST_SUITE_P(
             [] { gallop(kRun, 5, 4, [](std::int64_t v) { return v < 3; }); }}),
     CaseName());
 #endif
+
+// Which kernel places this machine's long mixed merges, said where CI logs
+// show it: the test's name ends with the kernel's, as the build machine's
+// CPU chose it when the tests were listed ("avx512f", or "portable" on a
+// CPU without AVX-512F, in a build with TRIS_VECTOR_MERGE=OFF and on other
+// architectures), and it prints the same. A machine that shows "portable"
+// has not tested the vector merge. Whichever kernel it is, whole sorts whose
+// merges go by it must equal std::sort, with the trace of their lengths.
+class MergeKernelTest : public ::testing::TestWithParam<std::string> {};
+
+// Random values, or values drawn from a few near the int64 extremes (the
+// vector merge pads its last blocks with INT64_MAX), at lengths whose
+// merges leave every size of last block.
+Table mixedTable(std::size_t length, bool extremes, std::mt19937_64& random) {
+  constexpr std::int64_t kNear[] = {INT64_MIN, INT64_MIN + 1, -1,
+                                    0,         INT64_MAX - 1, INT64_MAX};
+  Table table(length);
+  for (std::int64_t& value : table) {
+    value = extremes ? kNear[random() % std::size(kNear)]
+                     : static_cast<std::int64_t>(random());
+  }
+  return table;
+}
+
+TEST_P(MergeKernelTest, WholeSortsEqualTheReference) {
+  std::printf("merge kernel: %s\n", GetParam().c_str());
+  std::fflush(stdout);
+  RecordProperty("merge_kernel", GetParam());
+  std::mt19937_64 random(31);
+  StdoutCapture capture;
+  for (const std::size_t length : {129, 200, 1000, 4111, 100003}) {
+    for (const bool extremes : {false, true}) {
+      Table table = mixedTable(length, extremes, random);
+      const Table expected = sortedCopy(table);
+      const std::string trace =
+          capture.run([&] { triFusion(table.data(), table.size()); });
+      ASSERT_EQ(table, expected)
+          << "length " << length << (extremes ? ", extremes" : ", random");
+      ASSERT_EQ(countTraceLines(trace), expectedWholeSortCounts(length));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ThisMachine, MergeKernelTest,
+                         ::testing::Values(std::string(mergeKernelName())),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           return info.param;
+                         });
 
 }  // namespace

@@ -92,6 +92,31 @@ TEST_F(FusionFixture, ChainsPlaceRunsOfEveryPairOfLengths) {
   }
 }
 
+// Long merges of values that mix go by the vector merge where the CPU has
+// AVX-512F, by four chains elsewhere. The vector merge reads and stores
+// blocks of 16, padding the last ones with INT64_MAX: lengths that leave
+// every size of last block in either run, one run much longer than the
+// other, and values piled at the int64 extremes.
+TEST_F(FusionFixture, LongMixedMergesEndingInPartBlocks) {
+  constexpr std::int64_t kNear[] = {kInt64Min, kInt64Min + 1, 0, kInt64Max - 1,
+                                    kInt64Max};
+  const auto nearExtremes = [&](std::size_t count) {
+    Table table =
+        values(count, 0, static_cast<std::int64_t>(std::size(kNear)) - 1);
+    for (std::int64_t& value : table) {
+      value = kNear[static_cast<std::size_t>(value)];
+    }
+    return table;
+  };
+  for (const std::size_t n1 : {1, 3, 64, 65, 79, 100, 143, 300}) {
+    for (const std::size_t n2 : {64, 71, 80, 127, 129, 256, 1000}) {
+      checkMerge(values(n1, kInt64Min, kInt64Max),
+                 values(n2, kInt64Min, kInt64Max), "random");
+      checkMerge(nearExtremes(n1), nearExtremes(n2), "extremes");
+    }
+  }
+}
+
 // The four chains meet where a search says the lower half ends. Runs whose
 // values overlap only in part put that point anywhere in either run: at the
 // start or the end of one, or where one run's part of the lower half is a

@@ -1,6 +1,7 @@
 #include <tris/detail/insertion.h>
 #include <tris/detail/merge_networks.h>
 #include <tris/detail/merge_placements.h>
+#include <tris/detail/merge_vector.h>
 #include <tris/detail/trace.h>
 #include <tris/tris.h>
 
@@ -18,9 +19,10 @@
 // decides how each merge is placed (every threshold beside the dispatcher),
 // and the order of the merge trace, written once. The mechanisms, each in an
 // internal header of its own, are the trace buffer (detail/trace.h), the
-// placements and the rotation merge (detail/merge_placements.h), the merging
-// networks (detail/merge_networks.h) and the insertion sort, whole
-// (detail/insertion.h).
+// placements and the rotation merge (detail/merge_placements.h), the long
+// merge in vector registers where the CPU has them (detail/merge_vector.h),
+// the merging networks (detail/merge_networks.h) and the insertion sort,
+// whole (detail/insertion.h).
 
 namespace {
 
@@ -46,9 +48,17 @@ constexpr bool kIsFixedLength = false;
 template <std::size_t N>
 constexpr bool kIsFixedLength<FixedLength<N>> = true;
 
-// Below this many elements a merge goes by two chains, from both ends: the
-// four chains' search and finishing steps cost more than they win there
-// (docs/decisions.md has the measurements).
+// Ranges of up to this many elements are sorted by code made for their
+// length, their merges by networks: most of a large sort's merges are
+// there, and a network has no branch to mispredict.
+constexpr std::size_t kMaxSmallRange = 16;
+static_assert(kMaxSmallRange <= kMaxNetworkSlots,
+              "a small range's last merge must fit a network");
+
+// Below this many elements, on a CPU without the vector merge, a merge goes
+// by two chains, from both ends: the four chains' search and finishing
+// steps cost more than they win there (docs/decisions.md has the
+// measurements).
 constexpr std::size_t kMinFourChainMerge = 128;
 
 // When a merge by stretches hands a part to the chains: this many gallops in
@@ -78,34 +88,68 @@ bool comesInLongStretches(const std::int64_t* ag, std::size_t n1,
              kStretchSamples / 2;
 }
 
+// From this many keys on, a merge of values that mix goes by the vector
+// registers where the CPU has AVX-512F: below, a merge does not fill the
+// blocks of 16 that each step places (docs/decisions.md has the
+// measurements).
+constexpr std::size_t kMinVectorMerge = 32;
+
+// Whether a merge is too short for the kernel this CPU takes for merges of
+// values that mix, the vector registers or the four chains.
+bool tooShortForTheKernel(std::size_t total) {
+  return total < (vectorMergeRunsHere() ? kMinVectorMerge : kMinFourChainMerge);
+}
+
+// Places a merge of values that mix by that kernel.
+void placeByTheKernel(std::int64_t* out, const std::int64_t* ag, std::size_t n1,
+                      const std::int64_t* ad, std::size_t n2) {
+#if TRIS_HAS_VECTOR_MERGE
+  if (vectorMergeRunsHere()) {
+    placeMergedInVectors(out, ag, n1, ad, n2);
+    return;
+  }
+#endif
+  placeMergedInFourChains(out, ag, n1, ad, n2);
+}
+
 // Places the merge of two non-empty runs from their blocks into `out`, the
 // place in the table that the blocks were just copied from.
 template <class LeftLength, class RightLength>
 void placeMergedRun(std::int64_t* out, const std::int64_t* ag, LeftLength n1,
                     const std::int64_t* ad, RightLength n2) {
   if constexpr (kIsFixedLength<LeftLength> && kIsFixedLength<RightLength>) {
-    // A small range's merge: the network made for its lengths.
+    // Both lengths known when compiling (a small range's merge): a network
+    // for them costs no branch, and no test below would pay for itself.
     SmallMerge<LeftLength::value, RightLength::value>::place(out, ag, ad);
   } else if (leftWhollyBefore(ag[n1 - 1], ad[0])) {
-    // Already in order: `out` holds the merge, there is nothing to write.
+    // Sorted input, and the long runs of ordered stretches, meet this at
+    // every level: one compare spares the whole placing.
     assert(std::equal(ag, ag + n1, out) && std::equal(ad, ad + n2, out + n1));
   } else if (!leftGoesBefore(ag[0], ad[n2 - 1])) {
-    // The right run wholly before the left one: two block copies.
+    // Reversed input meets this at every level: two block copies cost less
+    // than any merge's compares.
     std::copy(ag, ag + n1, std::copy(ad, ad + n2, out));
-  } else if (n1 + n2 < kMinFourChainMerge) {
+  } else if (tooShortForTheKernel(n1 + n2)) {
     if (n2 == n1 || n2 == n1 + 1) {
-      // A middling range's halves: two chains, from both ends.
+      // Halves too short for the kernel to earn its set-up: two chains
+      // from both ends still halve the dependency chain, with no bounds
+      // tests, as the halves' lengths allow.
       placeMergedFromBothEnds(out, ag, n1, ad, n2);
     } else {
-      // Other middling lengths, which only fusion is given: the plain merge.
+      // Only fusion is given other short lengths, too rare to be worth a
+      // placement of their own.
       placeMergedStepByStep(out, ag, n1, ad, n2);
     }
-  } else if (comesInLongStretches(ag, n1, ad, n2)) {
-    // Long stretches of equal values: each moved as one block.
+  } else if (n1 + n2 >= kMinFourChainMerge &&
+             comesInLongStretches(ag, n1, ad, n2)) {
+    // Where the samples show long stretches of equal values, a gallop moves
+    // each as one block, far fewer compares than stepping (sampled from
+    // the length where it was measured to pay).
     placeMergedByStretches<StretchSwitch>(out, ag, n1, ad, n2);
   } else {
-    // A long merge of values that mix: four chains.
-    placeMergedInFourChains(out, ag, n1, ad, n2);
+    // What is left mixes its values all along, and is long enough to pay
+    // for the kernel's set-up: independent chains, or vector registers.
+    placeByTheKernel(out, ag, n1, ad, n2);
   }
 }
 
@@ -180,10 +224,6 @@ void mergeRuns(std::int64_t* A, std::size_t first, LeftLength n1,
 // sorted by code made for their length: the same merges, scratch blocks and
 // copies as the general path with every size known when compiling, so the
 // copies are laid out flat and the merges go by their networks.
-
-constexpr std::size_t kMaxSmallRange = 16;
-static_assert(kMaxSmallRange <= kMaxNetworkSlots,
-              "a small range's last merge must fit a network");
 
 template <std::size_t L>
 void sortSmallRange(std::int64_t* A) {
