@@ -306,10 +306,11 @@ const char* compiler() {
 }
 
 // The merge kernel this CPU gets: the module takes its AVX-512 one where the
-// CPU has AVX-512F, else the portable one. Every figure depends on which, so
+// CPU has AVX-512F, unless built with TRIS_VECTOR_MERGE=OFF (which reaches
+// this file too), else the portable one. Every figure depends on which, so
 // each run records it.
 const char* mergeKernel() {
-#if defined(__x86_64__)
+#if defined(__x86_64__) && (!defined(TRIS_VECTOR_MERGE) || TRIS_VECTOR_MERGE)
   if (__builtin_cpu_supports("avx512f")) {
     return "avx512f";
   }
