@@ -352,7 +352,9 @@ std::size_t writeCallsOfThisThread() {
 // of the block: with a full buffer that it cannot empty, it would be tried
 // once for each character. So its file sees at most a couple of write
 // calls for each block of the trace, a block being more than half the
-// buffer.
+// buffer, beside the few that a checker running the test (valgrind) may
+// make from the same thread; a stream tried for each character would take
+// tens of thousands.
 TEST(WideStreamFailureTest, FailingStreamIsTriedOnceOrTwiceABlock) {
   constexpr std::size_t kLength = 2000;  // a trace of a few blocks
   std::mt19937_64 random(7);
@@ -373,7 +375,8 @@ TEST(WideStreamFailureTest, FailingStreamIsTriedOnceOrTwiceABlock) {
   std::fclose(full);
   EXPECT_TRUE(errorAtReturn);
   EXPECT_GE(calls, 1U);
-  EXPECT_LE(calls, 2 * mostBlocks)
+  constexpr std::size_t kCheckersWrites = 16;
+  EXPECT_LE(calls, 2 * mostBlocks + kCheckersWrites)
       << "for a trace of " << trace.size() << " bytes";
   EXPECT_EQ(table, expected);
 }
