@@ -52,6 +52,7 @@ import time
 # has it: no bytecode cache beside it.
 sys.dont_write_bytecode = True
 import readme_speed  # noqa: E402
+from figures import length_text, lookup, sink_text  # noqa: E402
 from run_facts import (ROOT, machine, missing, system,  # noqa: E402
                        tree_state)
 
@@ -258,20 +259,6 @@ def summarise(reports):
 
 
 # --- The Markdown --------------------------------------------------------
-
-def lookup(figures, **match):
-    return next((f for f in figures
-                 if all(f.get(k) == v for k, v in match.items())), None)
-
-
-def length_text(n):
-    exponent = len(str(n)) - 1
-    return f"10^{exponent}" if n == 10 ** exponent and n >= 1000 else str(n)
-
-
-def sink_text(sink):
-    return "/dev/null" if sink == "null" else "a pipe"
-
 
 def table(results, title, rows, columns):
     """Rows: (family, shape, n); columns: (contender, reference, sink).

@@ -4,11 +4,13 @@ import difflib
 import pathlib
 import textwrap
 
+from figures import length_text, lookup, sink_text
+
 BEGIN = ("<!-- speed: begin, written by bench/bench.py from "
          "docs/benchmarks.json -->")
 END = "<!-- speed: end -->"
 LENGTHS = (10000, 1000000)
-SINKS = (("null", "/dev/null"), ("pipe", "a pipe"))
+SINKS = ("null", "pipe")
 PEERS = (("pdqsort", "boost `pdqsort`"), ("sort", "`std::sort`"),
          ("stable_sort", "`std::stable_sort`"))
 
@@ -18,19 +20,13 @@ class MarkersMissing(Exception):
 
 
 def _ratio(results, contender, reference, n, sink):
-    return next((f["median"] for f in results["ratios"]
-                 if f["family"] == "merge" and f["shape"] == "random" and
-                 f["n"] == n and f["sink"] == sink and
-                 f["contender"] == contender and f["reference"] == reference),
-                None)
+    figure = lookup(results["ratios"], family="merge", shape="random", n=n,
+                    sink=sink, contender=contender, reference=reference)
+    return None if figure is None else figure["median"]
 
 
 def _cell(value):
     return "not measured" if value is None else f"{value:.2f}"
-
-
-def _length(n):
-    return f"10^{len(str(n)) - 1}"
 
 
 def _peers_table(results):
@@ -38,10 +34,11 @@ def _peers_table(results):
              " | ".join(f"/ {title}" for _, title in PEERS) + " |",
              "|---|---|" + "---|" * len(PEERS)]
     for n in LENGTHS:
-        for sink, where in SINKS:
-            lines.append(f"| {_length(n)} | {where} | " + " | ".join(
-                _cell(_ratio(results, "triFusion", peer, n, sink))
-                for peer, _ in PEERS) + " |")
+        for sink in SINKS:
+            cells = (_cell(_ratio(results, "triFusion", peer, n, sink))
+                     for peer, _ in PEERS)
+            lines.append(f"| {length_text(n)} | {sink_text(sink)} | " +
+                         " | ".join(cells) + " |")
     return "\n".join(lines)
 
 
