@@ -500,12 +500,11 @@ class MergeKernelTest : public ::testing::TestWithParam<std::string> {};
 // vector merge pads its last blocks with INT64_MAX), at lengths whose
 // merges leave every size of last block.
 Table mixedTable(std::size_t length, bool extremes, std::mt19937_64& random) {
-  constexpr std::int64_t kNear[] = {INT64_MIN, INT64_MIN + 1, -1,
-                                    0,         INT64_MAX - 1, INT64_MAX};
   Table table(length);
   for (std::int64_t& value : table) {
-    value = extremes ? kNear[random() % std::size(kNear)]
-                     : static_cast<std::int64_t>(random());
+    value = extremes
+                ? kNearInt64Extremes[random() % std::size(kNearInt64Extremes)]
+                : static_cast<std::int64_t>(random());
   }
   return table;
 }

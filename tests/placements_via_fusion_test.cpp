@@ -98,13 +98,11 @@ TEST_F(FusionFixture, ChainsPlaceRunsOfEveryPairOfLengths) {
 // every size of last block in either run, one run much longer than the
 // other, and values piled at the int64 extremes.
 TEST_F(FusionFixture, LongMixedMergesEndingInPartBlocks) {
-  constexpr std::int64_t kNear[] = {kInt64Min, kInt64Min + 1, 0, kInt64Max - 1,
-                                    kInt64Max};
   const auto nearExtremes = [&](std::size_t count) {
-    Table table =
-        values(count, 0, static_cast<std::int64_t>(std::size(kNear)) - 1);
+    Table table = values(
+        count, 0, static_cast<std::int64_t>(std::size(kNearInt64Extremes)) - 1);
     for (std::int64_t& value : table) {
-      value = kNear[static_cast<std::size_t>(value)];
+      value = kNearInt64Extremes[static_cast<std::size_t>(value)];
     }
     return table;
   };

@@ -36,4 +36,9 @@ inline constexpr std::int64_t kInt64Min =
 inline constexpr std::int64_t kInt64Max =
     std::numeric_limits<std::int64_t>::max();
 
+// Values at and beside the int64 extremes: a merge that pads its last
+// blocks with INT64_MAX, or that compares by subtracting, goes wrong there.
+inline constexpr std::int64_t kNearInt64Extremes[] = {
+    kInt64Min, kInt64Min + 1, -1, 0, kInt64Max - 1, kInt64Max};
+
 #endif  // TRIS_TESTS_ORACLE_H
