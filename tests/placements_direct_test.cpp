@@ -31,6 +31,7 @@
 
 #include "capture_stdout.h"
 #include "case_name.h"
+#include "expected_kernel.h"
 #include "oracle.h"
 #include "trace_counts.h"
 
@@ -223,8 +224,10 @@ void placeStepByStepFromTheTop(std::int64_t* out, const std::int64_t* ag,
 }
 
 #if TRIS_HAS_VECTOR_MERGE
+// Whether to run the kernel comes from CPUID, not from the dispatcher's
+// answer, so that a dispatcher that wrongly says no cannot skip this test.
 const char* vectorMergeMissing() {
-  return vectorMergeRunsHere()
+  return vectorKernelExpected()
              ? nullptr
              : "this CPU lacks AVX-512F: the vector merge is not tested here";
 }
@@ -513,6 +516,10 @@ TEST_P(MergeKernelTest, WholeSortsEqualTheReference) {
   std::printf("merge kernel: %s\n", GetParam().c_str());
   std::fflush(stdout);
   RecordProperty("merge_kernel", GetParam());
+  // What the module names, against what the build and CPUID call for: a
+  // dispatcher that looked for the wrong feature, or was compiled without
+  // the vector merge, would name the portable kernel on an AVX-512F CPU.
+  EXPECT_EQ(GetParam(), expectedMergeKernel());
   std::mt19937_64 random(31);
   StdoutCapture capture;
   for (const std::size_t length : {129, 200, 1000, 4111, 100003}) {

@@ -1,4 +1,5 @@
 #include <tris/detail/insertion.h>
+#include <tris/detail/kernel_probe.h>
 #include <tris/detail/merge_networks.h>
 #include <tris/detail/merge_placements.h>
 #include <tris/detail/merge_vector.h>
@@ -106,10 +107,12 @@ void placeByTheKernel(std::int64_t* out, const std::int64_t* ag, std::size_t n1,
 #if TRIS_HAS_VECTOR_MERGE
   if (vectorMergeRunsHere()) {
     placeMergedInVectors(out, ag, n1, ad, n2);
+    noteKernelTaken(kVectorKernelName);
     return;
   }
 #endif
   placeMergedInFourChains(out, ag, n1, ad, n2);
+  noteKernelTaken(kPortableKernelName);
 }
 
 // Places the merge of two non-empty runs from their blocks into `out`, the

@@ -15,6 +15,10 @@
 #define TRIS_HAS_VECTOR_MERGE 0
 #endif
 
+// The instruction set the vector merge needs, as the compiler's target
+// attribute and its CPU check spell it.
+#define TRIS_VECTOR_FEATURE "avx512f"
+
 #if TRIS_HAS_VECTOR_MERGE
 #include <immintrin.h>
 #include <tris/detail/merge_placements.h>
@@ -36,16 +40,20 @@ namespace {
 // its own, which runs before any function of the module can be called
 // from main or from a constructor of default priority), so it needs no
 // __builtin_cpu_init and keeps no state of the module's.
+// The CPU's question and the functions' target are the same feature, written
+// once, and the kernel is named after it: a check for another feature would
+// rename the kernel, which the tests compare with what CPUID says.
 inline bool vectorMergeRunsHere() {
   // (g++ answers an int, clang++ a bool.)
-  return static_cast<bool>(__builtin_cpu_supports("avx512f"));
+  return static_cast<bool>(__builtin_cpu_supports(TRIS_VECTOR_FEATURE));
 }
 
 // The vector functions are compiled for AVX-512F whatever the build's
 // target; those of a step are always inlined, so that the chains' state
 // stays in registers across the loop.
-#define TRIS_VECTOR_TARGET __attribute__((target("avx512f")))
-#define TRIS_VECTOR_STEP __attribute__((target("avx512f"), always_inline))
+#define TRIS_VECTOR_TARGET __attribute__((target(TRIS_VECTOR_FEATURE)))
+#define TRIS_VECTOR_STEP \
+  __attribute__((target(TRIS_VECTOR_FEATURE), always_inline))
 
 // 16 keys, lanes 0 to 7 in `low` and 8 to 15 in `high`.
 struct KeyBlock {
@@ -328,9 +336,13 @@ constexpr bool vectorMergeRunsHere() { return false; }
 
 #endif
 
-// The name of the kernel that places this machine's long mixed merges.
+// The names of the two kernels for the long merges of values that mix, and
+// of the one that places them on this machine.
+constexpr const char kVectorKernelName[] = TRIS_VECTOR_FEATURE;
+constexpr const char kPortableKernelName[] = "portable";
+
 inline const char* mergeKernelName() {
-  return vectorMergeRunsHere() ? "avx512f" : "portable";
+  return vectorMergeRunsHere() ? kVectorKernelName : kPortableKernelName;
 }
 
 }  // namespace

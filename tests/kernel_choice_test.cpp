@@ -1,0 +1,141 @@
+// Which kernel the dispatcher takes, checked against the CPU rather than
+// against the dispatcher's own answer. This program links a build of the
+// module with its kernel probe compiled in (TRIS_KERNEL_PROBE), which tells
+// trisKernelTaken below each time a kernel places a merge; the kernel that
+// should place them comes from CPUID (expected_kernel.h). On a CPU with
+// AVX-512F, a module that takes the portable kernel fails here; the
+// kernels' results are the same, so no other test could tell. (The name
+// the module gives its kernel is checked in placements_direct_test.cpp.)
+#include <gtest/gtest.h>
+#include <tris/tris.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "case_name.h"
+#include "expected_kernel.h"
+#include "oracle.h"
+
+namespace {
+
+// The kernels the probe was told of while one is open, with how often.
+using KernelCounts = std::map<std::string, std::size_t>;
+KernelCounts* openCounts = nullptr;
+
+// Runs `work` and returns the kernels that placed its merges.
+template <class Work>
+KernelCounts kernelsTakenBy(Work work) {
+  KernelCounts counts;
+  openCounts = &counts;
+  work();
+  openCounts = nullptr;
+  return counts;
+}
+
+}  // namespace
+
+void trisKernelTaken(const char* kernel) {
+  if (openCounts != nullptr) {
+    ++(*openCounts)[kernel];
+  }
+}
+
+namespace {
+
+using Table = std::vector<std::int64_t>;
+
+TEST(MergeKernelChoice, WholeSortOfRandomValuesTakesOnlyThatKernel) {
+  std::mt19937_64 random(34);
+  Table table(100000);
+  std::generate(table.begin(), table.end(),
+                [&] { return static_cast<std::int64_t>(random()); });
+  const Table expected = sortedCopy(table);
+  const KernelCounts taken = kernelsTakenBy(
+      [&] { triFusionFlux(table.data(), table.size(), nullptr); });
+  EXPECT_EQ(table, expected);
+  ASSERT_EQ(taken.size(), 1U) << "kernels of more than one kind, or none";
+  EXPECT_EQ(taken.begin()->first, expectedMergeKernel());
+}
+
+// What a merge's runs hold, each run sorted.
+enum class Runs {
+  kMixed,       // random values: they interleave all along
+  kInOrder,     // every left value below every right one
+  kReversed,    // every left value above every right one
+  kStretches,   // four values: long stretches of equal ones
+};
+
+struct MergeCase : tris_test::NamedCase {
+  std::size_t n1;
+  std::size_t n2;
+  Runs runs;
+  // Whether a kernel places it: always, only where it is the vector one
+  // (which pays from a shorter merge), or never.
+  enum Kernel { kAlways, kWhereVector, kNever } kernel;
+};
+
+Table makeRun(Runs runs, bool left, std::size_t length,
+              std::mt19937_64& random) {
+  Table run(length);
+  for (std::int64_t& value : run) {
+    const auto drawn = static_cast<std::int64_t>(random() >> 2U);
+    switch (runs) {
+      case Runs::kMixed: value = drawn; break;
+      case Runs::kInOrder: value = left ? -drawn - 1 : drawn; break;
+      case Runs::kReversed: value = left ? drawn : -drawn - 1; break;
+      case Runs::kStretches: value = drawn % 4; break;
+    }
+  }
+  std::sort(run.begin(), run.end());
+  return run;
+}
+
+class MergeKernelPathTest : public ::testing::TestWithParam<MergeCase> {};
+
+TEST_P(MergeKernelPathTest, TakesTheExpectedKernelOrNone) {
+  const MergeCase& c = GetParam();
+  std::mt19937_64 random(c.n1 * 31 + c.n2);
+  const Table ag = makeRun(c.runs, true, c.n1, random);
+  const Table ad = makeRun(c.runs, false, c.n2, random);
+  Table table(ag);
+  table.insert(table.end(), ad.begin(), ad.end());
+  const Table expected = sortedCopy(table);
+
+  const KernelCounts taken = kernelsTakenBy(
+      [&] { fusionFlux(table.data(), 0, c.n1, table.size(), nullptr); });
+
+  EXPECT_EQ(table, expected);
+  const bool kernelExpected =
+      c.kernel == MergeCase::kAlways ||
+      (c.kernel == MergeCase::kWhereVector && vectorKernelExpected());
+  if (kernelExpected) {
+    EXPECT_EQ(taken, (KernelCounts{{expectedMergeKernel(), 1}}));
+  } else {
+    EXPECT_TRUE(taken.empty()) << "taken: " << taken.begin()->first;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Merges, MergeKernelPathTest,
+    ::testing::Values(
+        MergeCase{{"LongMixed"}, 600, 601, Runs::kMixed, MergeCase::kAlways},
+        MergeCase{{"LongUneven"}, 100, 3000, Runs::kMixed, MergeCase::kAlways},
+        MergeCase{{"LeftLonger"}, 5000, 17, Runs::kMixed, MergeCase::kAlways},
+        MergeCase{
+            {"ShortestForTheVector"}, 16, 16, Runs::kMixed,
+            MergeCase::kWhereVector},
+        MergeCase{
+            {"MidLength"}, 50, 51, Runs::kMixed, MergeCase::kWhereVector},
+        MergeCase{{"Short"}, 15, 16, Runs::kMixed, MergeCase::kNever},
+        MergeCase{{"InOrder"}, 600, 601, Runs::kInOrder, MergeCase::kNever},
+        MergeCase{{"Reversed"}, 600, 601, Runs::kReversed, MergeCase::kNever},
+        MergeCase{
+            {"Stretches"}, 600, 601, Runs::kStretches, MergeCase::kNever}),
+    CaseName());
+
+}  // namespace
