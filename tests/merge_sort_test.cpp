@@ -16,6 +16,7 @@
 #include "case_name.h"
 #include "memory_stream.h"
 #include "oracle.h"
+#include "read_only_table.h"
 #include "table_shapes.h"
 #include "trace_counts.h"
 
@@ -128,6 +129,41 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{{"EmptyLeftRun"}, {3, 1, 2}, 1, 1, 3, {3, 1, 2}}),
     CaseName());
 
+// A merge with one run empty has the other already in place: it copies
+// that run, so it reads it, but writes nothing in the table, which here
+// lies on read-only pages. The values are those that would make a merge
+// that went on with an empty block copy something back: the lone left
+// run at INT64_MAX, the lone right run at INT64_MIN, so that whatever a
+// read of the empty block finds, a placement would move them.
+struct LoneRunCase : tris_test::NamedCase {
+  std::size_t leftLength;
+  std::size_t rightLength;
+};
+
+class LoneRunMergeTest : public ::testing::TestWithParam<LoneRunCase> {};
+
+TEST_P(LoneRunMergeTest, WritesNothingInTheTable) {
+  const LoneRunCase& c = GetParam();
+  Table values(c.leftLength, kInt64Max);
+  values.insert(values.end(), c.rightLength, kInt64Min);
+  const ReadOnlyTable table(values);
+  const std::string trace = captureStdout([&] {
+    fusion(table.data(), 0, c.leftLength, c.leftLength + c.rightLength);
+  });
+  EXPECT_EQ(table.values(), values);
+  EXPECT_EQ(trace, mergeLines());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, LoneRunMergeTest,
+    ::testing::Values(LoneRunCase{{"OneLeft"}, 1, 0},
+                      LoneRunCase{{"OneRight"}, 0, 1},
+                      LoneRunCase{{"ShortLeft"}, 17, 0},
+                      LoneRunCase{{"ShortRight"}, 0, 17},
+                      LoneRunCase{{"LongLeft"}, 1000, 0},
+                      LoneRunCase{{"LongRight"}, 0, 1000}),
+    CaseName());
+
 struct BadBoundsCase : tris_test::NamedCase {
   std::size_t first;
   std::size_t middle;
@@ -191,8 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 // Calls that ask for nothing to be done, with bounds and tables that the
-// work would need but these calls must never touch: reversed or empty
-// ranges, offsets near the top of size_t, null tables. Each writes only its
+// work would need but these calls must never touch: reversed, empty or
+// one-element ranges, offsets near the top of size_t, null tables. Each writes only its
 // trace and leaves the table it is given as it was; under the sanitizers,
 // forming a pointer from a null table or past the top of the address space
 // stops the test.
@@ -231,6 +267,14 @@ INSTANTIATE_TEST_SUITE_P(
                       kRangeLine},
         EmptyCallCase{{"EmptyRangeOfANullTable"},
                       [](std::int64_t*) { sousTriFusion(nullptr, 3, 3); },
+                      kRangeLine},
+        EmptyCallCase{{"OneElementRangeOfANullTable"},
+                      [](std::int64_t*) { sousTriFusion(nullptr, 5, 6); },
+                      kRangeLine},
+        EmptyCallCase{{"OneElementRangeAtTheTopOfANullTableToAStream"},
+                      [](std::int64_t*) {
+                        sousTriFusionFlux(nullptr, kHuge - 1, kHuge, stdout);
+                      },
                       kRangeLine},
         EmptyCallCase{
             {"EmptyRangeAtTheTop"},

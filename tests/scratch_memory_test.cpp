@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <tris/tris.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "capture_stdout.h"
@@ -168,6 +170,62 @@ INSTANTIATE_TEST_SUITE_P(
                     [](std::size_t call) { return call % 2 == 0; }},
         RefusalCase{{"EveryThird"},
                     [](std::size_t call) { return call % 3 == 0; }}),
+    CaseName());
+
+// Every merge reads its runs from its two blocks and nothing beside them.
+// Each block here has a page beside it that may not be touched, past its
+// end or before its start, so a placement that read one key outside a
+// block stops the test: one handed runs of lengths it does not expect (the
+// left one longer by one, say), or a merge that went on with an empty run.
+// Lengths that differ by one either way, or not at all, up to past the
+// shortest merges that the vector and four-chain kernels take, and a few
+// long ones; random values, and a single value in both runs.
+struct FenceCase : tris_test::NamedCase {
+  HeapLedger::Fence fence;
+};
+
+class FencedScratchTest : public ::testing::TestWithParam<FenceCase> {};
+
+std::vector<std::pair<std::size_t, std::size_t>> nearlyEvenRuns() {
+  std::vector<std::pair<std::size_t, std::size_t>> runs;
+  for (std::size_t n = 0; n <= 140; ++n) {
+    runs.insert(runs.end(), {{n, n}, {n + 1, n}, {n, n + 1}});
+  }
+  runs.insert(runs.end(), {{1000, 1001}, {1001, 1000}, {4096, 4097}});
+  return runs;
+}
+
+TEST_P(FencedScratchTest, MergesReadOnlyInsideTheirBlocks) {
+  std::mt19937_64 random(34);
+  for (const auto& [n1, n2] : nearlyEvenRuns()) {
+    for (const bool oneValue : {false, true}) {
+      Table table(n1 + n2, 7);
+      if (!oneValue) {
+        std::generate(table.begin(), table.end(),
+                      [&] { return static_cast<std::int64_t>(random()); });
+      }
+      std::sort(table.begin(), table.begin() + static_cast<std::ptrdiff_t>(n1));
+      std::sort(table.begin() + static_cast<std::ptrdiff_t>(n1), table.end());
+      const Table expected = sortedCopy(table);
+
+      HeapLedger ledger;
+      ledger.fence = GetParam().fence;
+      ledger.open();
+      fusionFlux(table.data(), 0, n1, n1 + n2, nullptr);
+      ledger.close();
+
+      ASSERT_EQ(table, expected) << "runs of " << n1 << " and " << n2;
+      ASSERT_EQ(ledger.blocksTaken, 2U);
+      ASSERT_EQ(ledger.blocksReleased, 2U);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fences, FencedScratchTest,
+    ::testing::Values(FenceCase{{"PastTheEnd"}, HeapLedger::kPastTheEnd},
+                      FenceCase{{"BeforeTheStart"},
+                                HeapLedger::kBeforeTheStart}),
     CaseName());
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "heap_ledger.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 // The allocator underneath the ledger. Under AddressSanitizer or
@@ -68,6 +71,9 @@ struct LiveBlock {
   void* address;
   std::size_t bytes;
   std::size_t number;  // of the malloc call that took it
+  // A fenced block's pages, fence included; null for the allocator's.
+  void* pages;
+  std::size_t pagesBytes;
 };
 
 // A merge holds two blocks at a time; this leaves room for callers that hold
@@ -84,13 +90,44 @@ void recordCall(HeapLedger& ledger, HeapCall call) {
   ++ledger.callCount;
 }
 
+// A block of `bytes` with a page that may not be touched beside it, on the
+// side `fence` names, in pages of its own; null when they cannot be had.
+void* takeFencedBlock(std::size_t bytes, HeapLedger::Fence fence,
+                      LiveBlock& live) {
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const std::size_t rounded = (bytes + 7) / 8 * 8;
+  // A block of no bytes before the fence is the fence's own address; one
+  // after it still needs a page to start in.
+  const std::size_t dataPages = std::max<std::size_t>(
+      (rounded + page - 1) / page, fence == HeapLedger::kBeforeTheStart);
+  live.pagesBytes = (dataPages + 1) * page;
+  live.pages = mmap(nullptr, live.pagesBytes, PROT_READ | PROT_WRITE,
+                    MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (live.pages == MAP_FAILED) {
+    live.pages = nullptr;
+    return nullptr;
+  }
+  char* const pages = static_cast<char*>(live.pages);
+  if (fence == HeapLedger::kPastTheEnd) {
+    char* const guard = pages + dataPages * page;
+    mprotect(guard, page, PROT_NONE);
+    return guard - rounded;
+  }
+  mprotect(pages, page, PROT_NONE);
+  return pages + page;
+}
+
 void* recordMalloc(HeapLedger& ledger, std::size_t bytes) {
   const std::size_t number = ++ledger.mallocCalls;
   if (ledger.refuse != nullptr && ledger.refuse(number)) {
     recordCall(ledger, {HeapCall::kMalloc, bytes, 0});
     return nullptr;
   }
-  void* block = underlying::malloc(bytes);
+  LiveBlock live{nullptr, bytes, number, nullptr, 0};
+  const bool fenced =
+      ledger.fence != HeapLedger::kNoFence && liveCount < kMaxLiveBlocks;
+  void* block = fenced ? takeFencedBlock(bytes, ledger.fence, live)
+                       : underlying::malloc(bytes);
   recordCall(ledger, {HeapCall::kMalloc, bytes, block == nullptr ? 0 : number});
   if (block == nullptr) {
     return nullptr;
@@ -99,24 +136,32 @@ void* recordMalloc(HeapLedger& ledger, std::size_t bytes) {
     ledger.overflowed = true;
     return block;
   }
-  liveBlocks[liveCount++] = {block, bytes, number};
+  live.address = block;
+  liveBlocks[liveCount++] = live;
   ++ledger.blocksTaken;
   ledger.liveBytes += bytes;
   ledger.peakLiveBytes = std::max(ledger.peakLiveBytes, ledger.liveBytes);
   return block;
 }
 
+// Records the release of `block` and gives it back to where it came from.
 void recordFree(HeapLedger& ledger, void* block) {
   for (std::size_t i = 0; i < liveCount; ++i) {
     if (liveBlocks[i].address == block) {
-      recordCall(ledger,
-                 {HeapCall::kFree, liveBlocks[i].bytes, liveBlocks[i].number});
-      ledger.liveBytes -= liveBlocks[i].bytes;
+      const LiveBlock live = liveBlocks[i];
+      recordCall(ledger, {HeapCall::kFree, live.bytes, live.number});
+      ledger.liveBytes -= live.bytes;
       ++ledger.blocksReleased;
       liveBlocks[i] = liveBlocks[--liveCount];
+      if (live.pages != nullptr) {
+        munmap(live.pages, live.pagesBytes);
+      } else {
+        underlying::free(block);
+      }
       return;
     }
   }
+  underlying::free(block);
 }
 
 }  // namespace
@@ -147,8 +192,9 @@ extern "C" TRIS_LEDGER_ENTRY void* malloc(std::size_t bytes) noexcept {
 extern "C" TRIS_LEDGER_ENTRY void free(void* block) noexcept {
   if (openLedger != nullptr && block != nullptr) {
     recordFree(*openLedger, block);
+  } else {
+    underlying::free(block);
   }
-  underlying::free(block);
 }
 
 extern "C" TRIS_LEDGER_ENTRY void* calloc(std::size_t count,

@@ -26,6 +26,15 @@ struct HeapLedger {
   // call fails (returns null) instead of taking a block.
   bool (*refuse)(std::size_t call) = nullptr;
 
+  // Where each block taken has a page beside it that may not be touched, so
+  // that a read or write one element outside the block stops the program
+  // at once, with or without a sanitizer: right past its end, or right
+  // before its start. A fenced block is aligned to 8 bytes only, enough for
+  // the int64 tables it is meant for, and must be released before the
+  // ledger closes.
+  enum Fence : unsigned char { kNoFence, kPastTheEnd, kBeforeTheStart };
+  Fence fence = kNoFence;
+
   std::size_t mallocCalls = 0;
   std::size_t blocksTaken = 0;
   std::size_t blocksReleased = 0;
