@@ -64,10 +64,10 @@ TEST(MergeKernelChoice, WholeSortOfRandomValuesTakesOnlyThatKernel) {
 
 // What a merge's runs hold, each run sorted.
 enum class Runs {
-  kMixed,       // random values: they interleave all along
-  kInOrder,     // every left value below every right one
-  kReversed,    // every left value above every right one
-  kStretches,   // four values: long stretches of equal ones
+  kMixed,      // random values: they interleave all along
+  kInOrder,    // every left value below every right one
+  kReversed,   // every left value above every right one
+  kStretches,  // four values: long stretches of equal ones
 };
 
 struct MergeCase : tris_test::NamedCase {
@@ -85,10 +85,18 @@ Table makeRun(Runs runs, bool left, std::size_t length,
   for (std::int64_t& value : run) {
     const auto drawn = static_cast<std::int64_t>(random() >> 2U);
     switch (runs) {
-      case Runs::kMixed: value = drawn; break;
-      case Runs::kInOrder: value = left ? -drawn - 1 : drawn; break;
-      case Runs::kReversed: value = left ? drawn : -drawn - 1; break;
-      case Runs::kStretches: value = drawn % 4; break;
+      case Runs::kMixed:
+        value = drawn;
+        break;
+      case Runs::kInOrder:
+        value = left ? -drawn - 1 : drawn;
+        break;
+      case Runs::kReversed:
+        value = left ? drawn : -drawn - 1;
+        break;
+      case Runs::kStretches:
+        value = drawn % 4;
+        break;
     }
   }
   std::sort(run.begin(), run.end());
@@ -126,11 +134,12 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{{"LongMixed"}, 600, 601, Runs::kMixed, MergeCase::kAlways},
         MergeCase{{"LongUneven"}, 100, 3000, Runs::kMixed, MergeCase::kAlways},
         MergeCase{{"LeftLonger"}, 5000, 17, Runs::kMixed, MergeCase::kAlways},
-        MergeCase{
-            {"ShortestForTheVector"}, 16, 16, Runs::kMixed,
-            MergeCase::kWhereVector},
-        MergeCase{
-            {"MidLength"}, 50, 51, Runs::kMixed, MergeCase::kWhereVector},
+        MergeCase{{"ShortestForTheVector"},
+                  16,
+                  16,
+                  Runs::kMixed,
+                  MergeCase::kWhereVector},
+        MergeCase{{"MidLength"}, 50, 51, Runs::kMixed, MergeCase::kWhereVector},
         MergeCase{{"Short"}, 15, 16, Runs::kMixed, MergeCase::kNever},
         MergeCase{{"InOrder"}, 600, 601, Runs::kInOrder, MergeCase::kNever},
         MergeCase{{"Reversed"}, 600, 601, Runs::kReversed, MergeCase::kNever},

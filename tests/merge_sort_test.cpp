@@ -154,15 +154,14 @@ TEST_P(LoneRunMergeTest, WritesNothingInTheTable) {
   EXPECT_EQ(trace, mergeLines());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lengths, LoneRunMergeTest,
-    ::testing::Values(LoneRunCase{{"OneLeft"}, 1, 0},
-                      LoneRunCase{{"OneRight"}, 0, 1},
-                      LoneRunCase{{"ShortLeft"}, 17, 0},
-                      LoneRunCase{{"ShortRight"}, 0, 17},
-                      LoneRunCase{{"LongLeft"}, 1000, 0},
-                      LoneRunCase{{"LongRight"}, 0, 1000}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Lengths, LoneRunMergeTest,
+                         ::testing::Values(LoneRunCase{{"OneLeft"}, 1, 0},
+                                           LoneRunCase{{"OneRight"}, 0, 1},
+                                           LoneRunCase{{"ShortLeft"}, 17, 0},
+                                           LoneRunCase{{"ShortRight"}, 0, 17},
+                                           LoneRunCase{{"LongLeft"}, 1000, 0},
+                                           LoneRunCase{{"LongRight"}, 0, 1000}),
+                         CaseName());
 
 struct BadBoundsCase : tris_test::NamedCase {
   std::size_t first;
@@ -228,10 +227,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Calls that ask for nothing to be done, with bounds and tables that the
 // work would need but these calls must never touch: reversed, empty or
-// one-element ranges, offsets near the top of size_t, null tables. Each writes only its
-// trace and leaves the table it is given as it was; under the sanitizers,
-// forming a pointer from a null table or past the top of the address space
-// stops the test.
+// one-element ranges, offsets near the top of size_t, null tables. Each writes
+// only its trace and leaves the table it is given as it was; under the
+// sanitizers, forming a pointer from a null table or past the top of the
+// address space stops the test.
 struct EmptyCallCase : tris_test::NamedCase {
   std::function<void(std::int64_t* table)> call;
   std::string trace;
