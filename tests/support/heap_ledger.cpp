@@ -98,8 +98,9 @@ void* takeFencedBlock(std::size_t bytes, HeapLedger::Fence fence,
   const std::size_t rounded = (bytes + 7) / 8 * 8;
   // A block of no bytes before the fence is the fence's own address; one
   // after it still needs a page to start in.
-  const std::size_t dataPages = std::max<std::size_t>(
-      (rounded + page - 1) / page, fence == HeapLedger::kBeforeTheStart);
+  const std::size_t leastPages = fence == HeapLedger::kBeforeTheStart ? 1 : 0;
+  const std::size_t dataPages =
+      std::max((rounded + page - 1) / page, leastPages);
   live.pagesBytes = (dataPages + 1) * page;
   live.pages = mmap(nullptr, live.pagesBytes, PROT_READ | PROT_WRITE,
                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
