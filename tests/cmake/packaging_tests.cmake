@@ -45,6 +45,7 @@ if(TRIS_INSTALL)
       NAME install.pkg_config_c_consumer
       COMMAND ${CMAKE_COMMAND} -D PREFIX=${INSTALL_TREE}
               -D LIBDIR=${CMAKE_INSTALL_LIBDIR}
+              -D INCLUDEDIR=${CMAKE_INSTALL_INCLUDEDIR}
               -D SOURCE=${CMAKE_CURRENT_SOURCE_DIR}/c_consumer/consumer.c
               -D WORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/c-consumer -D CC=${CMAKE_C_COMPILER} -P
               ${CMAKE_CURRENT_SOURCE_DIR}/cmake/pkg_config_consumer.cmake)
@@ -54,6 +55,7 @@ if(TRIS_INSTALL)
       COMMAND
         ${CMAKE_COMMAND} -D PREFIX=${INSTALL_TREE}
         -D LIBDIR=${CMAKE_INSTALL_LIBDIR}
+        -D INCLUDEDIR=${CMAKE_INSTALL_INCLUDEDIR}
         -D SOURCE=${PROJECT_SOURCE_DIR}/examples/pkg-config/sort_with_trace.c
         -D WORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/examples-pkg-config -D CC=${CMAKE_C_COMPILER}
         -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/pkg_config_consumer.cmake)
