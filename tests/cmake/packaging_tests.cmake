@@ -41,6 +41,7 @@ if(TRIS_INSTALL)
     # The C consumers are built by the C compiler of this build's target:
     # a cross build's library does not link into a program for the host.
     enable_language(C)
+    list(APPEND TRIS_TEST_PROGRAMS pkg-config=pkg-config)
     add_test(
       NAME install.pkg_config_c_consumer
       COMMAND ${CMAKE_COMMAND} -D PREFIX=${INSTALL_TREE}
@@ -130,6 +131,7 @@ add_test(NAME manual.pages
                  "-D PAGES=${PROJECT_SOURCE_DIR}/docs/man/tri-demo.1;${PROJECT_SOURCE_DIR}/docs/man/tris.3"
                  -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/check_manual.cmake)
 set_tests_properties(manual.pages PROPERTIES LABELS unit)
+list(APPEND TRIS_TEST_PROGRAMS man=man-db)
 
 add_test(NAME docs.readme_files
          COMMAND ${CMAKE_COMMAND} -D DOC=${PROJECT_SOURCE_DIR}/README.md
