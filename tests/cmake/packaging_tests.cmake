@@ -138,3 +138,9 @@ add_test(NAME docs.readme_files
                  -D SOURCE_ROOT=${PROJECT_SOURCE_DIR}
                  -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/check_doc_files.cmake)
 set_tests_properties(docs.readme_files PROPERTIES LABELS unit)
+
+add_test(NAME docs.readme_declarations
+         COMMAND ${CMAKE_COMMAND} -D DOC=${PROJECT_SOURCE_DIR}/README.md
+                 -D SOURCE_ROOT=${PROJECT_SOURCE_DIR}
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/check_doc_declarations.cmake)
+set_tests_properties(docs.readme_declarations PROPERTIES LABELS unit)
