@@ -58,6 +58,10 @@ if(TRIS_PC_RELOCATABLE)
 else()
   set(TRIS_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
 endif()
+# tris.pc joins the folders to the prefix with a slash of its own; one at
+# the prefix's end (file(RELATIVE_PATH) gives "../../") would be doubled in
+# the answers, and so in a run path taken from them.
+string(REGEX REPLACE "/+$" "" TRIS_PC_PREFIX "${TRIS_PC_PREFIX}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/tris.pc.in
                ${CMAKE_CURRENT_BINARY_DIR}/tris.pc @ONLY)
 install(

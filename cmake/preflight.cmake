@@ -18,12 +18,17 @@ function(tris_missing package reason)
 endfunction()
 
 # A find with NO_CACHE skips the search when its variable is already set,
-# so each starts from an unset one.
+# so each starts from an unset one. Before project() a find searches the
+# PATH alone. An argument after the package says what needs the program.
+# A package already noted is not looked for again, so that each is named
+# once.
 macro(tris_need_program program package)
   unset(tris_found_program)
-  find_program(tris_found_program NAMES ${program} NO_CACHE)
-  if(NOT tris_found_program)
-    tris_missing(${package} "${program} is not installed")
+  if(NOT "${package}" IN_LIST tris_missing_packages)
+    find_program(tris_found_program NAMES ${program} NO_CACHE)
+    if(NOT tris_found_program)
+      tris_missing(${package} "${program} is not installed${ARGN}")
+    endif()
   endif()
 endmacro()
 
@@ -76,7 +81,7 @@ if(CMAKE_CXX_CLANG_TIDY)
 endif()
 
 if(TRIS_MEMCHECK)
-  tris_need_program(valgrind valgrind)
+  tris_need_program(valgrind valgrind " (the memcheck tests run it)")
 endif()
 
 # The tests' GoogleTest (tests/CMakeLists.txt): the system's build, or
@@ -95,6 +100,27 @@ if((NOT DEFINED BUILD_TESTING OR BUILD_TESTING)
       tris_missing(libgtest-dev "the tests need GoogleTest \
 (-DBUILD_TESTING=OFF builds without the tests)")
     endif()
+  endif()
+endif()
+
+# The programs the tests run, each where the tests that run it are
+# registered (tests/CMakeLists.txt and tests/cmake/packaging_tests.cmake
+# list them, and preflight.test_programs checks that a configure without
+# them names their packages): the manual pages are formatted by man; an
+# install whose tris.pc is relocatable, and whose library needs no
+# sanitizer's runtime, is taken in by pkg-config; the demo preset is built
+# again, with make.
+if(NOT DEFINED BUILD_TESTING OR BUILD_TESTING)
+  tris_need_program(man man-db " (the tests format the manual pages)")
+  if((NOT DEFINED TRIS_INSTALL OR TRIS_INSTALL)
+     AND (NOT DEFINED TRIS_PC_RELOCATABLE OR TRIS_PC_RELOCATABLE)
+     AND NOT CMAKE_EXE_LINKER_FLAGS MATCHES "-fsanitize")
+    tris_need_program(pkg-config pkg-config
+                      " (the tests build programs with its flags)")
+  endif()
+  if(NOT DEFINED TRIS_REBUILD_TESTS OR TRIS_REBUILD_TESTS)
+    tris_need_program(make make " (the tests build the demo preset, \
+-DTRIS_REBUILD_TESTS=OFF leaves that out)")
   endif()
 endif()
 
@@ -150,8 +176,11 @@ endif()
 if(tris_missing_packages)
   list(REMOVE_DUPLICATES tris_missing_packages)
   list(JOIN tris_missing_packages " " tris_missing_packages)
+  # CMake wraps a message's lines at 77 columns unless they start with a
+  # space: the install line stays whole, to be copied as it is.
   message(FATAL_ERROR
           "this build lacks:\n${tris_missing_reasons}"
-          "On Debian: apt-get install ${tris_missing_packages}\n"
+          "On Debian, as root:\n"
+          "  apt-get install ${tris_missing_packages}\n"
           "then run the same command again.")
 endif()

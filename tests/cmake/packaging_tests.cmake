@@ -41,10 +41,12 @@ if(TRIS_INSTALL)
     # The C consumers are built by the C compiler of this build's target:
     # a cross build's library does not link into a program for the host.
     enable_language(C)
+    list(APPEND TRIS_TEST_PROGRAMS pkg-config=pkg-config)
     add_test(
       NAME install.pkg_config_c_consumer
       COMMAND ${CMAKE_COMMAND} -D PREFIX=${INSTALL_TREE}
               -D LIBDIR=${CMAKE_INSTALL_LIBDIR}
+              -D INCLUDEDIR=${CMAKE_INSTALL_INCLUDEDIR}
               -D SOURCE=${CMAKE_CURRENT_SOURCE_DIR}/c_consumer/consumer.c
               -D WORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/c-consumer -D CC=${CMAKE_C_COMPILER} -P
               ${CMAKE_CURRENT_SOURCE_DIR}/cmake/pkg_config_consumer.cmake)
@@ -54,6 +56,7 @@ if(TRIS_INSTALL)
       COMMAND
         ${CMAKE_COMMAND} -D PREFIX=${INSTALL_TREE}
         -D LIBDIR=${CMAKE_INSTALL_LIBDIR}
+        -D INCLUDEDIR=${CMAKE_INSTALL_INCLUDEDIR}
         -D SOURCE=${PROJECT_SOURCE_DIR}/examples/pkg-config/sort_with_trace.c
         -D WORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/examples-pkg-config -D CC=${CMAKE_C_COMPILER}
         -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/pkg_config_consumer.cmake)
@@ -128,9 +131,16 @@ add_test(NAME manual.pages
                  "-D PAGES=${PROJECT_SOURCE_DIR}/docs/man/tri-demo.1;${PROJECT_SOURCE_DIR}/docs/man/tris.3"
                  -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/check_manual.cmake)
 set_tests_properties(manual.pages PROPERTIES LABELS unit)
+list(APPEND TRIS_TEST_PROGRAMS man=man-db)
 
 add_test(NAME docs.readme_files
          COMMAND ${CMAKE_COMMAND} -D DOC=${PROJECT_SOURCE_DIR}/README.md
                  -D SOURCE_ROOT=${PROJECT_SOURCE_DIR}
                  -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/check_doc_files.cmake)
 set_tests_properties(docs.readme_files PROPERTIES LABELS unit)
+
+add_test(NAME docs.readme_declarations
+         COMMAND ${CMAKE_COMMAND} -D DOC=${PROJECT_SOURCE_DIR}/README.md
+                 -D SOURCE_ROOT=${PROJECT_SOURCE_DIR}
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/check_doc_declarations.cmake)
+set_tests_properties(docs.readme_declarations PROPERTIES LABELS unit)
