@@ -4,48 +4,82 @@ import difflib
 import pathlib
 import textwrap
 
-from figures import length_text, lookup, sink_text
+from figures import length_text, lookup
 
 BEGIN = ("<!-- speed: begin, written by bench/bench.py from "
          "docs/benchmarks.json -->")
 END = "<!-- speed: end -->"
 LENGTHS = (10000, 1000000)
-SINKS = ("null", "pipe")
 PEERS = (("pdqsort", "boost `pdqsort`"), ("sort", "`std::sort`"),
          ("stable_sort", "`std::stable_sort`"))
+# The builds of the library that give each kernel's figures (bench.py's
+# builds part), and what each kernel needs.
+KERNELS = (("release", "avx512f", "AVX-512F, x86-64"),
+           ("portable", "portable", "every other CPU"))
+CALLS = (("triFusion", "`triFusion`"),
+         ("triFusionFlux_null", "`triFusionFlux(A, n, NULL)`"))
 
 
 class MarkersMissing(Exception):
     pass
 
 
-def _ratio(results, contender, reference, n, sink):
+def _ratio(results, contender, reference, n, sink="null"):
     figure = lookup(results["ratios"], family="merge", shape="random", n=n,
                     sink=sink, contender=contender, reference=reference)
     return None if figure is None else figure["median"]
 
 
-def _cell(value):
-    return "not measured" if value is None else f"{value:.2f}"
+def _measured_kernels(results):
+    """(build, kernel, needs) of each kernel the run measured, and a
+    sentence on those it did not."""
+    here = results["meta"].get("merge_kernel")
+    measured, unmeasured = [], []
+    for build, kernel, needs in KERNELS:
+        timed = _ratio(results, f"triFusion@{build}", "sort", LENGTHS[0])
+        if timed is None or (build == "release" and here != kernel):
+            why = ("this CPU lacks AVX-512F" if here == "portable" else
+                   "the run has no figures of it")
+            unmeasured.append(f"the {kernel} kernel ({needs}) was not "
+                              f"measured: {why}")
+        else:
+            measured.append((build, kernel, needs))
+    return measured, "".join(f" {s[0].upper()}{s[1:]}." for s in unmeasured)
 
 
-def _peers_table(results):
-    lines = ["| n | trace to | " +
+def _kernels_table(results, measured):
+    lines = ["| merge kernel (needs) | call | n | " +
              " | ".join(f"/ {title}" for _, title in PEERS) + " |",
-             "|---|---|" + "---|" * len(PEERS)]
-    for n in LENGTHS:
-        for sink in SINKS:
-            cells = (_cell(_ratio(results, "triFusion", peer, n, sink))
-                     for peer, _ in PEERS)
-            lines.append(f"| {length_text(n)} | {sink_text(sink)} | " +
-                         " | ".join(cells) + " |")
-    return "\n".join(lines)
+             "|---|---|---|" + "---|" * len(PEERS)]
+    for build, kernel, needs in measured:
+        for n in LENGTHS:
+            for call, title in CALLS:
+                cells = (_ratio(results, f"{call}@{build}", peer, n)
+                         for peer, _ in PEERS)
+                lines.append(f"| {kernel} ({needs}) | {title} | "
+                             f"{length_text(n)} | " + " | ".join(
+                                 "-" if c is None else f"{c:.2f}"
+                                 for c in cells) + " |")
+    return "\n".join(lines) + "\n\n" if measured else ""
+
+
+def _pipe_sentence(results):
+    cells = [_ratio(results, "triFusion", peer, LENGTHS[-1], "pipe")
+             for peer, _ in PEERS]
+    if None in cells:
+        return "This run did not time the trace through a pipe."
+    return ("With its trace through a pipe to another process, `triFusion` "
+            f"({results['meta'].get('merge_kernel', 'not recorded')}) takes "
+            + ", ".join(f"{c:.2f}" for c in cells[:-1]) +
+            f" and {cells[-1]:.2f} of the time of " +
+            ", ".join(t for _, t in PEERS[:-1]) + f" and {PEERS[-1][1]} at "
+            f"{length_text(LENGTHS[-1])}.")
 
 
 def _floor_sentence(results):
     """Why no sort under these rules overtakes pdqsort, in the run's own
     figures: what the floor alone costs."""
-    large, small = (_ratio(results, "floor_F0", "pdqsort", n, "null")
+    large, small = (_ratio(results, "floor_F0", "pdqsort", n)
                     for n in reversed(LENGTHS))
     rules = ("the floor F0, which does only the rules' blocks, copies and "
              "trace and no merging")
@@ -85,18 +119,21 @@ def block(results, clang=None):
     """The lines from BEGIN to END, both included, that a run gives; with
     the clang++ run too when there is one."""
     meta = results["meta"]
-    method = ("The time `triFusion` takes to sort random int64 values, over "
-              "the time another sort takes on the same tables in the same "
-              f"round: the median over {meta['processes']} processes, "
-              "pinned to a quiet CPU. Below 1, `triFusion` is the faster.")
-    setting = (f"{meta['compiler']} at `-O3`, merge kernel "
-               f"{meta.get('merge_kernel', 'not recorded')}; "
-               f"{meta['machine']}. {_runs_sentence(meta, clang)} Every "
-               "other figure (lengths, input shapes, `spinsort`, the floor, "
-               "`triInsertion`, the builds of the library), with its range, "
-               "and the plot: [docs/benchmarks.md](docs/benchmarks.md).")
-    return "\n".join([BEGIN, _paragraph(method), "", _peers_table(results),
-                      "", _paragraph(_floor_sentence(results)), "",
+    measured, unmeasured = _measured_kernels(results)
+    method = ("The time a sort of tris takes on random int64 values, trace "
+              "to /dev/null, over the time another sort takes on the same "
+              "tables in the same round, the median over "
+              f"{meta['processes']} processes pinned to a quiet CPU: below "
+              "1, tris is the faster. Each kernel is a build of the library, "
+              "all timed in the same rounds.")
+    setting = (f"{meta['compiler']} at `-O3`; {meta['machine']}."
+               f"{unmeasured} {_runs_sentence(meta, clang)} Every other "
+               "figure, with its range, and the plot: "
+               "[docs/benchmarks.md](docs/benchmarks.md).")
+    return "\n".join([BEGIN, _paragraph(method), "",
+                      _kernels_table(results, measured) +
+                      _paragraph(_pipe_sentence(results) + " " +
+                                 _floor_sentence(results)), "",
                       _paragraph(setting), END]) + "\n"
 
 

@@ -9,6 +9,8 @@ import re
 import shutil
 import subprocess
 
+import readme_speed
+
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 # What a run measures, besides the toolchain: a published run comes from a
 # tree where none of these differs from HEAD.
@@ -23,6 +25,24 @@ def quiet_run(command):
                               stderr=subprocess.DEVNULL, check=True).stdout
     except (OSError, subprocess.CalledProcessError):
         return None
+
+
+def cpu_times():
+    """Per CPU number: (busy, total) jiffies since boot, from /proc/stat;
+    empty without a mounted /proc."""
+    times = {}
+    try:
+        with open("/proc/stat") as stat:
+            lines = stat.readlines()
+    except OSError:
+        return times
+    for line in lines:
+        name, *fields = line.split()
+        if name.startswith("cpu") and name != "cpu":
+            values = [int(v) for v in fields[:8]]
+            idle = values[3] + values[4]  # idle and iowait
+            times[int(name[3:])] = (sum(values) - idle, sum(values))
+    return times
 
 
 def git(*arguments):
@@ -71,9 +91,9 @@ def draws_plot(parts):
     return "random" in parts and "shapes" in parts
 
 
-def missing(args, parts, publishing):
+def missing(args, parts, publishing, state, readme):
     """(Debian package or None, what is missing) for each thing this run
-    needs and cannot find."""
+    needs and cannot find; a published run's needs among them."""
     compiler = preset_compiler(args.preset)
     programs = [("cmake", "cmake", "builds the runner"),
                 ("ninja", "ninja-build", "the presets' build tool")]
@@ -101,10 +121,33 @@ def missing(args, parts, publishing):
     elif why_git and not git_checkout():
         lacking.append((None, f"a git checkout: {ROOT} is not one "
                         f"({why_git})"))
-    if not pathlib.Path("/proc/stat").exists():
+    if not cpu_times():
         lacking.append((None, "/proc/stat (a mounted /proc), which says "
                         "which CPUs are quiet"))
-    return lacking
+    return lacking + [(None, what) for what in
+                      publishing_refusals(args, publishing, state, readme)]
+
+
+def publishing_refusals(args, publishing, state, readme):
+    """What a published run needs beyond the tools: the README's markers, a
+    full run, a committed tree."""
+    if not publishing:
+        return []
+    found = []
+    try:
+        readme_speed.check_markers(readme)
+    except (OSError, readme_speed.MarkersMissing):
+        found.append(f"{readme} lacks the speed block's two marker lines "
+                     f"({readme_speed.BEGIN} and {readme_speed.END})")
+    if args.quick:
+        found.append("a --quick run is not one to publish: give --out "
+                     "elsewhere, or leave --quick out")
+    if state["changed"]:
+        found.append("the published figures come from a committed tree, "
+                     "and these differ from HEAD: " +
+                     ", ".join(state["changed"]) +
+                     " (commit them, or give --out elsewhere)")
+    return found
 
 
 def machine():
