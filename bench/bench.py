@@ -35,6 +35,7 @@ import shlex
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 # Its sibling modules are imported from the source tree, which stays as git
@@ -163,20 +164,36 @@ def build_libraries(preset, against):
 
 # --- The processes -------------------------------------------------------
 
+def pinned(cpu):
+    return lambda: os.sched_setaffinity(0, {cpu})
+
+
 def run_process(runner, jobs, sink, padding, args, libraries):
-    """One runner process; returns its CPU, its header and its reports."""
+    """One runner process, its trace to the sink; returns its CPU, its
+    header and its reports."""
     cpu, sink_cpu, busy = choose_cpus()
     log(f"  trace to {sink}: CPU {cpu} ({100 * busy:.0f} % busy before), "
         f"pipe read on {sink_cpu}; environment padded by {padding} bytes")
-    command = [runner, f"--sink={sink}", f"--sink-cpu={sink_cpu}",
-               f"--min-rounds={args.min_rounds}",
+    command = [runner, f"--min-rounds={args.min_rounds}",
                f"--min-seconds={args.min_seconds}"]
     command += [f"--library={n}={p}" for n, p in libraries.items()]
-    out = run(command + jobs, preexec_fn=lambda: os.sched_setaffinity(0, {cpu}),
-              env={"PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-                   "TRIS_PADDING": "x" * padding})
-    header, *reports = (json.loads(line) for line in out.splitlines())
-    return cpu, header, reports
+    with tempfile.NamedTemporaryFile("w+") as out:
+        reader = subprocess.Popen(
+            ["cat"], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+            preexec_fn=pinned(sink_cpu)) if sink == "pipe" else None
+        try:
+            subprocess.run(command + [f"--report={out.name}"] + jobs,
+                           check=True, preexec_fn=pinned(cpu),
+                           stdout=reader.stdin if reader else
+                           subprocess.DEVNULL,
+                           env={"PATH": os.environ.get("PATH", "/usr/bin"),
+                                "TRIS_PADDING": "x" * padding})
+        finally:
+            if reader:
+                reader.stdin.close()
+                reader.wait()
+        header, *reports = (json.loads(line) for line in out)
+    return cpu, header, [dict(r, sink=sink) for r in reports]
 
 
 def summarise(reports):

@@ -4,7 +4,7 @@ import difflib
 import pathlib
 import textwrap
 
-from figures import length_text, lookup
+from report import length_text, lookup
 
 BEGIN = ("<!-- speed: begin, written by bench/bench.py from "
          "docs/benchmarks.json -->")
@@ -12,8 +12,8 @@ END = "<!-- speed: end -->"
 LENGTHS = (10000, 1000000)
 PEERS = (("pdqsort", "boost `pdqsort`"), ("sort", "`std::sort`"),
          ("stable_sort", "`std::stable_sort`"))
-# The builds of the library that give each kernel's figures (bench.py's
-# builds part), and what each kernel needs.
+# Each kernel's figures come from a build of the library (bench.py's builds
+# part): (build, kernel, what the kernel needs).
 KERNELS = (("release", "avx512f", "AVX-512F, x86-64"),
            ("portable", "portable", "every other CPU"))
 CALLS = (("triFusion", "`triFusion`"),
@@ -30,36 +30,35 @@ def _ratio(results, contender, reference, n, sink="null"):
     return None if figure is None else figure["median"]
 
 
-def _measured_kernels(results):
-    """(build, kernel, needs) of each kernel the run measured, and a
-    sentence on those it did not."""
+def _kernels(results):
+    """The kernels the run measured, and a sentence on those it did not:
+    the Release build has the vector kernel only where the CPU has
+    AVX-512F."""
     here = results["meta"].get("merge_kernel")
-    measured, unmeasured = [], []
+    measured, missed = [], ""
     for build, kernel, needs in KERNELS:
-        timed = _ratio(results, f"triFusion@{build}", "sort", LENGTHS[0])
-        if timed is None or (build == "release" and here != kernel):
+        if (_ratio(results, f"triFusion@{build}", "sort", LENGTHS[0]) is None
+                or build == "release" and here != kernel):
             why = ("this CPU lacks AVX-512F" if here == "portable" else
                    "the run has no figures of it")
-            unmeasured.append(f"the {kernel} kernel ({needs}) was not "
-                              f"measured: {why}")
+            missed += f" The {kernel} kernel ({needs}) was not measured: {why}."
         else:
-            measured.append((build, kernel, needs))
-    return measured, "".join(f" {s[0].upper()}{s[1:]}." for s in unmeasured)
+            measured.append((build, f"{kernel} ({needs})"))
+    return measured, missed
 
 
 def _kernels_table(results, measured):
     lines = ["| merge kernel (needs) | call | n | " +
              " | ".join(f"/ {title}" for _, title in PEERS) + " |",
              "|---|---|---|" + "---|" * len(PEERS)]
-    for build, kernel, needs in measured:
+    for build, kernel in measured:
         for n in LENGTHS:
             for call, title in CALLS:
                 cells = (_ratio(results, f"{call}@{build}", peer, n)
                          for peer, _ in PEERS)
-                lines.append(f"| {kernel} ({needs}) | {title} | "
-                             f"{length_text(n)} | " + " | ".join(
-                                 "-" if c is None else f"{c:.2f}"
-                                 for c in cells) + " |")
+                lines.append(f"| {kernel} | {title} | {length_text(n)} | " +
+                             " | ".join("-" if c is None else f"{c:.2f}"
+                                        for c in cells) + " |")
     return "\n".join(lines) + "\n\n" if measured else ""
 
 
@@ -94,20 +93,17 @@ def _floor_sentence(results):
             f"({small:.2f} at 10^4) with the trace to /dev/null, {left}.")
 
 
-def _commit(meta):
-    return meta.get("source_commit", meta["commit"])
-
-
 def _runs_sentence(meta, clang):
+    ours = meta.get("source_commit", meta["commit"])
     if clang is None:
-        return f"The run measures commit {_commit(meta)}."
-    if _commit(clang["meta"]) == _commit(meta):
-        return (f"The g++ run and the clang++ run "
-                f"([docs/benchmarks-clang.md](docs/benchmarks-clang.md)) "
-                f"both measure commit {_commit(meta)}.")
-    return (f"The g++ run measures commit {_commit(meta)}, the clang++ run "
-            f"([docs/benchmarks-clang.md](docs/benchmarks-clang.md)) commit "
-            f"{_commit(clang['meta'])}.")
+        return f"The run measures commit {ours}."
+    theirs = clang["meta"].get("source_commit", clang["meta"]["commit"])
+    link = "([docs/benchmarks-clang.md](docs/benchmarks-clang.md))"
+    if ours == theirs:
+        return f"The g++ run and the clang++ run {link} both measure commit " \
+            f"{ours}."
+    return f"The g++ run measures commit {ours}, the clang++ run {link} " \
+        f"commit {theirs}."
 
 
 def _paragraph(text):
@@ -119,22 +115,20 @@ def block(results, clang=None):
     """The lines from BEGIN to END, both included, that a run gives; with
     the clang++ run too when there is one."""
     meta = results["meta"]
-    measured, unmeasured = _measured_kernels(results)
+    measured, missed = _kernels(results)
     method = ("The time a sort of tris takes on random int64 values, trace "
               "to /dev/null, over the time another sort takes on the same "
               "tables in the same round, the median over "
               f"{meta['processes']} processes pinned to a quiet CPU: below "
               "1, tris is the faster. Each kernel is a build of the library, "
               "all timed in the same rounds.")
-    setting = (f"{meta['compiler']} at `-O3`; {meta['machine']}."
-               f"{unmeasured} {_runs_sentence(meta, clang)} Every other "
-               "figure, with its range, and the plot: "
-               "[docs/benchmarks.md](docs/benchmarks.md).")
-    return "\n".join([BEGIN, _paragraph(method), "",
-                      _kernels_table(results, measured) +
-                      _paragraph(_pipe_sentence(results) + " " +
-                                 _floor_sentence(results)), "",
-                      _paragraph(setting), END]) + "\n"
+    setting = (f"{meta['compiler']} at `-O3`; {meta['machine']}.{missed} "
+               f"{_runs_sentence(meta, clang)} Every other figure, with its "
+               "range, and the plot: [docs/benchmarks.md](docs/benchmarks.md).")
+    return "\n".join([
+        BEGIN, _paragraph(method), "", _kernels_table(results, measured) +
+        _paragraph(f"{_pipe_sentence(results)} {_floor_sentence(results)}"),
+        "", _paragraph(setting), END]) + "\n"
 
 
 def _split(text):

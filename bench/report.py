@@ -8,8 +8,6 @@ import subprocess
 import sys
 import tempfile
 
-from figures import length_text, lookup, sink_text
-
 RANDOM_LENGTHS = (16, 64, 256, 1024, 4096, 10000, 100000, 1000000)
 SHAPES = ("ascending", "descending", "organ_pipe", "few_unique_16",
           "interleaved_halves", "evens_then_odds", "sawtooth_1024",
@@ -36,6 +34,20 @@ TITLES = {"triFusion": "triFusion", "stable_sort": "std::stable_sort",
           "insertion_sort": "libstdc++ insertion sort",
           "triFusionFlux_null": "triFusionFlux(A, n, NULL)",
           "floor_F0": "floor F0", "floor_F1": "floor F1"}
+
+
+def lookup(figures, **match):
+    return next((f for f in figures
+                 if all(f.get(k) == v for k, v in match.items())), None)
+
+
+def length_text(n):
+    exponent = len(str(n)) - 1
+    return f"10^{exponent}" if n == 10 ** exponent and n >= 1000 else str(n)
+
+
+def sink_text(sink):
+    return "/dev/null" if sink == "null" else "a pipe"
 
 
 def references(contender):

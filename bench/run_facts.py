@@ -1,6 +1,6 @@
 """What a benchmark run needs, and the facts about the machine and the
-tree that it records: each read without failing, "unknown" where it cannot
-be read."""
+tree that it records, each read without failing ("unknown" where it
+cannot be)."""
 import json
 import os
 import pathlib
@@ -18,7 +18,7 @@ MEASURED = ("src", "bench", "tests/support", "CMakeLists.txt",
             "CMakePresets.json", "debian/rules")
 
 
-def quiet_run(command):
+def quiet_run(*command):
     """The output of a command, or None where it fails or is missing."""
     try:
         return subprocess.run(command, text=True, stdout=subprocess.PIPE,
@@ -31,12 +31,8 @@ def cpu_times():
     """Per CPU number: (busy, total) jiffies since boot, from /proc/stat;
     empty without a mounted /proc."""
     times = {}
-    try:
-        with open("/proc/stat") as stat:
-            lines = stat.readlines()
-    except OSError:
-        return times
-    for line in lines:
+    text = pathlib.Path("/proc/stat")
+    for line in text.read_text().splitlines() if text.exists() else []:
         name, *fields = line.split()
         if name.startswith("cpu") and name != "cpu":
             values = [int(v) for v in fields[:8]]
@@ -46,7 +42,7 @@ def cpu_times():
 
 
 def git(*arguments):
-    output = quiet_run(["git", "-C", str(ROOT), *arguments])
+    output = quiet_run("git", "-C", str(ROOT), *arguments)
     return None if output is None else output.strip()
 
 
@@ -61,14 +57,13 @@ def tree_state():
     if not git_checkout():
         return {"commit": "unknown", "source_commit": "unknown",
                 "changed": []}
-    changed = quiet_run(["git", "-C", str(ROOT), "status", "--porcelain",
-                         "--untracked-files=all", "--", *MEASURED])
-    changed = changed.splitlines() if changed else []
+    changed = quiet_run("git", "-C", str(ROOT), "status", "--porcelain",
+                        "--untracked-files=all", "--", *MEASURED)
+    changed = [line[3:] for line in (changed or "").splitlines()]
     dirty = "-dirty" if changed else ""
     return {"commit": git("rev-parse", "--short", "HEAD") + dirty,
             "source_commit": git("log", "-1", "--format=%h", "--",
-                                 *MEASURED) + dirty,
-            "changed": [line[3:] for line in changed]}
+                                 *MEASURED) + dirty, "changed": changed}
 
 
 def preset_compiler(preset):
@@ -87,20 +82,16 @@ def preset_compiler(preset):
     return None
 
 
-def draws_plot(parts):
-    return "random" in parts and "shapes" in parts
-
-
 def missing(args, parts, publishing, state, readme):
     """(Debian package or None, what is missing) for each thing this run
-    needs and cannot find; a published run's needs among them."""
+    needs and cannot find, a published run's needs included."""
     compiler = preset_compiler(args.preset)
     programs = [("cmake", "cmake", "builds the runner"),
                 ("ninja", "ninja-build", "the presets' build tool")]
     if compiler:
         programs.append((compiler, "clang" if "clang" in compiler else "g++",
                          f"the compiler of the {args.preset} preset"))
-    if draws_plot(parts):
+    if "random" in parts and "shapes" in parts:
         programs.append(("gnuplot", "gnuplot-nox", "draws the plot"))
     if "builds" in parts:
         programs += [("make", "make", "reads debian/rules' flags"),
@@ -124,48 +115,31 @@ def missing(args, parts, publishing, state, readme):
     if not cpu_times():
         lacking.append((None, "/proc/stat (a mounted /proc), which says "
                         "which CPUs are quiet"))
-    return lacking + [(None, what) for what in
-                      publishing_refusals(args, publishing, state, readme)]
-
-
-def publishing_refusals(args, publishing, state, readme):
-    """What a published run needs beyond the tools: the README's markers, a
-    full run, a committed tree."""
     if not publishing:
-        return []
-    found = []
+        return lacking
     try:
         readme_speed.check_markers(readme)
     except (OSError, readme_speed.MarkersMissing):
-        found.append(f"{readme} lacks the speed block's two marker lines "
-                     f"({readme_speed.BEGIN} and {readme_speed.END})")
+        lacking.append((None, f"{readme} lacks the speed block's marker "
+                        f"lines ({readme_speed.BEGIN} and {readme_speed.END})"))
     if args.quick:
-        found.append("a --quick run is not one to publish: give --out "
-                     "elsewhere, or leave --quick out")
+        lacking.append((None, "a --quick run is not one to publish: give "
+                        "--out elsewhere, or leave --quick out"))
     if state["changed"]:
-        found.append("the published figures come from a committed tree, "
-                     "and these differ from HEAD: " +
-                     ", ".join(state["changed"]) +
-                     " (commit them, or give --out elsewhere)")
-    return found
+        lacking.append((None, "the published figures come from a committed "
+                        "tree, and these differ from HEAD: " +
+                        ", ".join(state["changed"]) +
+                        " (commit them, or give --out elsewhere)"))
+    return lacking
 
 
 def machine():
-    """The CPU's model and count, from lscpu or, without /sys, from
-    /proc/cpuinfo; "unknown" where neither says."""
-    text = quiet_run(["lscpu"])
-    fields = {}
-    if text is not None:
-        fields = {k.strip(): v.strip() for k, v in
-                  (line.split(":", 1) for line in text.splitlines()
-                   if ":" in line)}
-    model = fields.get("Model name")
-    if model is None and pathlib.Path("/proc/cpuinfo").exists():
-        found = re.search(r"^model name\s*:\s*(.*)$",
-                          pathlib.Path("/proc/cpuinfo").read_text(), re.M)
-        model = found and found.group(1).strip()
-    count = fields.get("CPU(s)") or os.cpu_count() or "unknown"
-    return f"{model or 'unknown CPU'}, {count} CPUs"
+    """The CPU's model and count."""
+    cpuinfo = pathlib.Path("/proc/cpuinfo")
+    found = cpuinfo.exists() and re.search(r"^model name\s*:\s*(.*)$",
+                                           cpuinfo.read_text(), re.M)
+    model = found.group(1).strip() if found else "unknown CPU"
+    return f"{model}, {os.cpu_count() or 'unknown'} CPUs"
 
 
 def system():

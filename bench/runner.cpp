@@ -6,37 +6,29 @@
 // of it, the order rotating from round to round and reversed every other
 // cycle, so that each contender goes first, and last, and follows each
 // neighbour equally often. It reports each contender's time of every round,
-// one JSON object a line on the original standard output; bench.py takes
-// the ratios round by round.
+// one JSON object a line, to the file --report names; bench.py takes the
+// ratios round by round. The merge sort's trace goes to standard output,
+// which bench.py points at /dev/null or at a pipe that `cat` drains.
 //
-// The merge sort's trace goes where --sink says: to /dev/null or into a
-// pipe drained by a child `cat > /dev/null` on --sink-cpu (what `program |
-// consumer` costs).
-//
-// Usage: runner [--sink=null|pipe] [--sink-cpu=N] [--min-rounds=R]
-//               [--min-seconds=S] [--library=NAME=PATH.so]... job...
+// Usage: runner --report=PATH [--min-rounds=R] [--min-seconds=S]
+//               [--library=NAME=PATH.so]... job...
 // where a job is merge:SHAPE:N (int64) or insertion:SHAPE:N (int32), SHAPE
 // a name from table_shapes.h. Each --library is a build of the module,
 // opened with dlopen(RTLD_LOCAL) so that it keeps its own copy, whose sorts
 // join the families as triFusion@NAME, triFusionFlux_null@NAME and
 // triInsertion@NAME. bench.py starts the runner on the CPU it chose.
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <sched.h>
-#include <sys/wait.h>
 #include <tris/tris.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <boost/sort/pdqsort/pdqsort.hpp>
 #include <boost/sort/spinsort/spinsort.hpp>
-#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -182,8 +174,7 @@ std::vector<std::vector<Int>> makePool(Shape shape, std::size_t length,
 // --- The rounds ---------------------------------------------------------
 
 struct Options {
-  bool pipeSink = false;
-  int sinkCpu = -1;
+  std::string report;
   std::size_t minRounds = 12;
   double minSeconds = 0.5;
 };
@@ -300,10 +291,10 @@ void runJob(std::FILE* report, const Options& options,
     fail("a sort left a table unsorted, or unlike the others: ", job.family);
   }
   std::fprintf(report,
-               R"({"family": "%s", "shape": "%s", "n": %zu, "sink": "%s", )"
+               R"({"family": "%s", "shape": "%s", "n": %zu, )"
                R"("batch": %zu, "rounds": %zu, "ns": {)",
                job.family.c_str(), shapeName(job.shape), job.length,
-               options.pipeSink ? "pipe" : "null", batch.tables, rounds);
+               batch.tables, rounds);
   for (std::size_t c = 0; c < count; ++c) {
     std::fprintf(report, R"(%s"%s": [)", c == 0 ? "" : ", ",
                  contenders[c].key.c_str());
@@ -341,53 +332,6 @@ bool parseJob(const std::string& text, Job* job) {
          shapeNamed(shape.c_str(), &job->shape);
 }
 
-// Points descriptor 1 at the sink and returns a stream on the original
-// standard output, for the report. For a pipe, `*reader` is the child that
-// drains it.
-std::FILE* divertStdout(const Options& options, pid_t* reader) {
-  std::fflush(stdout);
-  const int report = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
-  int sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (report < 0 || sink < 0) {
-    fail("cannot open /dev/null: ", std::strerror(errno));
-  }
-  *reader = -1;
-  if (options.pipeSink) {
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) {
-      fail("cannot make the pipe: ", std::strerror(errno));
-    }
-    *reader = ::fork();
-    if (*reader == 0) {
-      if (options.sinkCpu >= 0) {
-        cpu_set_t cpus;
-        CPU_ZERO(&cpus);
-        CPU_SET(static_cast<unsigned>(options.sinkCpu), &cpus);
-        ::sched_setaffinity(0, sizeof cpus, &cpus);
-      }
-      ::dup2(ends[0], STDIN_FILENO);
-      ::dup2(sink, STDOUT_FILENO);
-      ::execlp("cat", "cat", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    if (*reader < 0) {
-      fail("cannot start the pipe's reader: ", std::strerror(errno));
-    }
-    ::close(ends[0]);
-    ::close(sink);
-    sink = ends[1];
-  }
-  if (::dup2(sink, STDOUT_FILENO) < 0) {
-    fail("cannot redirect the trace: ", std::strerror(errno));
-  }
-  ::close(sink);
-  std::FILE* const out = ::fdopen(report, "w");
-  if (out == nullptr) {
-    fail("cannot write the report: ", std::strerror(errno));
-  }
-  return out;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -402,10 +346,8 @@ int main(int argc, char** argv) {
     const std::string value =
         equals == std::string::npos ? "" : argument.substr(equals + 1);
     Job job;
-    if (name == "--sink" && (value == "null" || value == "pipe")) {
-      options.pipeSink = value == "pipe";
-    } else if (name == "--sink-cpu" && !value.empty()) {
-      options.sinkCpu = std::atoi(value.c_str());
+    if (name == "--report" && !value.empty()) {
+      options.report = value;
     } else if (name == "--min-rounds" && !value.empty()) {
       options.minRounds = std::strtoul(value.c_str(), nullptr, 10);
     } else if (name == "--min-seconds" && !value.empty()) {
@@ -419,8 +361,10 @@ int main(int argc, char** argv) {
       fail("not an option or a job: ", argument);
     }
   }
-  pid_t reader = -1;
-  std::FILE* const report = divertStdout(options, &reader);
+  std::FILE* const report = std::fopen(options.report.c_str(), "w");
+  if (report == nullptr) {
+    fail("cannot write the report: ", options.report);
+  }
   // The report's first line: what every figure depends on, the build's
   // compiler and the merge kernel this CPU gets.
   std::fprintf(report,
@@ -433,12 +377,6 @@ int main(int argc, char** argv) {
     } else {
       runJob<std::int32_t>(report, options, insertion, job);
     }
-  }
-  // The reader ends when the pipe's last writer is gone.
-  std::fflush(stdout);
-  ::close(STDOUT_FILENO);
-  if (reader > 0) {
-    ::waitpid(reader, nullptr, 0);
   }
   return std::fclose(report) == 0 ? 0 : 1;
 }
