@@ -2,16 +2,13 @@
 """Runs the benchmark and writes the figures that the docs quote.
 
 Builds the preset's runner (bench/runner.cpp) and starts it several times,
-each process pinned to the quietest CPU it may use and given an environment
-of another size (which moves the stack and the heap against each other):
-with the merge sort's trace to /dev/null, through a pipe read by `cat` on
-another quiet CPU, and beside other builds of the module loaded into the
-same process (the builds part): the module's Release build, the same
-without the vector merge (TRIS_VECTOR_MERGE=OFF), as the Debian package
-builds it, at its other -O level and, with --against REV, at revision REV.
-Each process gives, per job, the median over its rounds of each ratio of
-two sorts timed in the same round; each figure is the median of those over
-the processes, with their range.
+each process pinned to the quietest CPU it may use, with an environment of
+another size each (which moves the stack and the heap against each other):
+with the merge sort's trace to /dev/null, through a pipe that `cat` drains
+on another quiet CPU, and beside other builds of the module (the builds
+part, build_libraries). Each process gives, per job, the median over its
+rounds of each ratio of two sorts timed in the same round; each figure is
+the median of those over the processes, with their range.
 
 Usage: bench/bench.py [--preset bench|bench-clang] [--processes 5]
                       [--parts random,shapes,insertion,builds]
@@ -19,11 +16,10 @@ Usage: bench/bench.py [--preset bench|bench-clang] [--processes 5]
        bench/bench.py --redraw docs/benchmarks.json   (its .md and .png again)
        bench/bench.py --check-readme docs/benchmarks.json
 PREFIX (default docs/benchmarks, docs/benchmarks-clang for bench-clang,
-build/PRESET/benchmarks with --quick) names the .json, .md and .png
-written. TRIS_BENCH_CPU and TRIS_BENCH_SINK_CPU choose the CPUs instead.
-Writing or redrawing the published files (docs/benchmarks*) also rewrites
-the README's speed block (bench/readme_speed.py); what such a run needs
-(run_facts.missing) is checked, with every tool, before anything is built.
+build/PRESET/benchmarks with --quick) names the .json, .md and .png.
+TRIS_BENCH_CPU and TRIS_BENCH_SINK_CPU choose the CPUs instead. Writing
+or redrawing the published files also rewrites the README's speed block;
+what a run needs (run_facts.missing) is checked before anything is built.
 """
 import argparse
 import datetime
@@ -46,7 +42,13 @@ import report  # noqa: E402
 from run_facts import (ROOT, cpu_times, machine, missing,  # noqa: E402
                        system, tree_state)
 
+RANDOM_LENGTHS = (16, 64, 256, 1024, 4096, 10000, 100000, 1000000)
 SHAPE_LENGTHS = (100000, 1000000)
+INSERTION_JOBS = ([("random", n) for n in (8, 16, 64, 256, 10000)] +
+                  [("ascending", 16), ("ascending", 10000),
+                   ("descending", 10000)])
+BUILD_JOBS = ([f"merge:random:{n}" for n in (16, 1000, 10000, 1000000)] +
+              [f"insertion:random:{n}" for n in (8, 16, 256, 10000)])
 PUBLISHED = ROOT / "docs" / "benchmarks"
 README = ROOT / "README.md"
 PADDING_STEP = 1237  # bytes of environment added per process
@@ -129,12 +131,8 @@ def git_tree(preset, revision):
     source = ROOT / "build" / preset / "libraries" / "source-before"
     subprocess.run(["rm", "-rf", str(source)], check=True)
     source.mkdir(parents=True)
-    archive = subprocess.Popen(["git", "-C", str(ROOT), "archive", revision],
-                               stdout=subprocess.PIPE)
-    subprocess.run(["tar", "-x", "-C", str(source)], stdin=archive.stdout,
-                   check=True)
-    if archive.wait() != 0:
-        sys.exit(f"bench.py: git archive {revision} failed")
+    run(["git", "-C", str(ROOT), "archive", "-o", f"{source}.tar", revision])
+    run(["tar", "-x", "-f", f"{source}.tar", "-C", str(source)])
     return source
 
 
@@ -225,11 +223,11 @@ def summarise(reports):
 def jobs_of(parts):
     merge = []
     if "random" in parts:
-        merge += [f"merge:random:{n}" for n in report.RANDOM_LENGTHS]
+        merge += [f"merge:random:{n}" for n in RANDOM_LENGTHS]
     if "shapes" in parts:
         merge += [f"merge:{s}:{n}" for s in report.SHAPES
                   for n in SHAPE_LENGTHS]
-    insertion = ([f"insertion:{s}:{n}" for s, n in report.INSERTION_JOBS]
+    insertion = ([f"insertion:{s}:{n}" for s, n in INSERTION_JOBS]
                  if "insertion" in parts else [])
     return {"null": insertion + merge, "pipe": merge}
 
@@ -238,9 +236,6 @@ def measure(args, parts, runner, libraries):
     """Every process's reports, the CPUs they ran on and the runner's
     header."""
     jobs = jobs_of(parts)
-    builds = [f"{family}:random:{n}"
-              for family, lengths in report.BUILD_LENGTHS.items()
-              for n in lengths]
     reports, cpus = [], set()
     for process in range(args.processes):
         padding = process * PADDING_STEP
@@ -250,7 +245,7 @@ def measure(args, parts, runner, libraries):
         sinks = ("null", "pipe") if process % 2 == 0 else ("pipe", "null")
         runs = [(jobs[s], s, {}) for s in sinks if jobs[s]]
         if libraries:
-            runs.append((builds, "null", libraries))
+            runs.append((BUILD_JOBS, "null", libraries))
         for job_list, sink, loaded in runs:
             cpu, header, lines = run_process(runner, job_list, sink, padding,
                                              args, loaded)
@@ -261,68 +256,22 @@ def measure(args, parts, runner, libraries):
 
 # --- The saved runs and the README ----------------------------------------
 
-def readme_block(path):
-    """The README's speed block from the run at `path` and, when it is
-    there, the clang++ run beside it."""
-    path = pathlib.Path(path)
-    clang = path.with_name(f"{path.stem}-clang{path.suffix}")
-    return readme_speed.block(report.load_run(path), report.load_run(clang)
-                              if clang.exists() else None), clang
-
-
 def is_published(prefix):
     prefix = prefix.resolve()
     return (prefix.parent == PUBLISHED.parent and
             prefix.name.startswith(PUBLISHED.name))
 
 
-def rewrite_readme():
-    source = PUBLISHED.with_suffix(".json")
-    if not source.exists():
-        log(f"{README.name}: its speed block is left as it is, since there "
-            f"is no {source} yet")
-        return
-    readme_speed.write(README, readme_block(source)[0])
-    log(f"{README.name}: its speed block written from {source}")
-
-
-def check_readme(path):
-    """Fails unless README's speed block is what the run at `path` gives,
-    and unless that run and the clang++ run beside it measured the same
-    code."""
-    block, clang = readme_block(path)
-    try:
-        diff = readme_speed.differences(README, block)
-    except readme_speed.MarkersMissing as error:
-        sys.exit(f"bench.py: {README}: {error}")
-    problems = []
-    if diff:
-        how = (f" (bench/bench.py --redraw {path} writes it)"
-               if is_published(pathlib.Path(path).with_suffix("")) else "")
-        problems.append(f"README.md's speed block is not what {path} "
-                        f"gives{how}:\n{diff}")
-    if clang.exists():
-        ours, theirs = (json.loads(pathlib.Path(p).read_text())["meta"].get(
-            "source_commit") for p in (path, clang))
-        if ours and theirs and ours != theirs:
-            problems.append(f"{path} measures commit {ours} and {clang} "
-                            f"commit {theirs}: run both from one commit")
-    if problems:
-        sys.exit("bench.py: " + "\n".join(problems))
-    print(f"README.md: the speed block is what {path} gives")
-
-
 def redraw(path, out):
     prefix = pathlib.Path(out or path).with_suffix("")
     publishing = is_published(prefix)
-    if publishing:
-        try:
-            readme_speed.check_markers(README)
-        except readme_speed.MarkersMissing as error:
-            sys.exit(f"bench.py: {README}: {error}; nothing was written")
+    if publishing and not readme_speed.has_markers(README):
+        sys.exit(f"bench.py: {README} lacks the speed block's marker lines "
+                 f"({readme_speed.BEGIN} and {readme_speed.END}); nothing "
+                 "was written")
     log(f"written: {prefix}{report.write(report.load_run(path), prefix)}")
     if publishing:
-        rewrite_readme()
+        log(readme_speed.rewrite(README, PUBLISHED.with_suffix(".json")))
 
 
 def preflight(args, parts, publishing, state):
@@ -341,19 +290,18 @@ def arguments():
     parser = argparse.ArgumentParser(
         description=__doc__.split("\n\n")[0],
         formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--preset", default="bench")
-    parser.add_argument("--processes", type=int, default=5)
-    parser.add_argument("--parts", default="random,shapes,insertion,builds")
-    parser.add_argument("--against", metavar="REV")
-    parser.add_argument("--min-rounds", type=int, default=12)
-    parser.add_argument("--min-seconds", type=float, default=0.5)
+    for name, default in (("--preset", "bench"), ("--processes", 5),
+                          ("--parts", "random,shapes,insertion,builds"),
+                          ("--against", None), ("--out", None),
+                          ("--min-rounds", 12), ("--min-seconds", 0.5)):
+        parser.add_argument(name, default=default, type=type(default)
+                            if default is not None else str)
     parser.add_argument("--quick", action="store_true", help="3 processes, "
-                        "one cycle of rounds, shapes at 10^5 only: a rough "
-                        "look, not figures to publish")
-    parser.add_argument("--out", metavar="PREFIX")
-    parser.add_argument("--redraw", metavar="JSON", help="write the "
-                        "Markdown and the plot of a saved run again (and, "
-                        "for a published one, the README's speed block)")
+                        "one cycle of rounds, shapes at 10^5 only: a look, "
+                        "not figures to publish")
+    parser.add_argument("--redraw", metavar="JSON", help="the Markdown and "
+                        "the plot of a saved run again (and for a published "
+                        "run the README's speed block)")
     parser.add_argument("--check-readme", metavar="JSON", help="fail unless "
                         "the README's speed block is what this run gives")
     return parser.parse_args()
@@ -362,9 +310,16 @@ def arguments():
 def main():
     global SHAPE_LENGTHS
     args = arguments()
-    if args.check_readme or args.redraw:
-        return (check_readme(args.check_readme) if args.check_readme
-                else redraw(args.redraw, args.out))
+    if args.check_readme:
+        path = pathlib.Path(args.check_readme)
+        problems = readme_speed.check(README, path)
+        if problems:
+            how = (f" (bench/bench.py --redraw {path} writes it)"
+                   if is_published(path.with_suffix("")) else "")
+            sys.exit(f"bench.py{how}: " + "\n".join(problems))
+        return print(f"README.md: the speed block is what {path} gives")
+    if args.redraw:
+        return redraw(args.redraw, args.out)
     if args.quick:
         args.processes, args.min_rounds, args.min_seconds = 3, 0, 0.05
         SHAPE_LENGTHS = (100000,)
@@ -406,7 +361,7 @@ def main():
     written = report.write(results, prefix)
     log(f"{results['meta']['seconds']} s; written: {prefix}{written}")
     if publishing:
-        rewrite_readme()
+        log(readme_speed.rewrite(README, PUBLISHED.with_suffix(".json")))
 
 
 if __name__ == "__main__":

@@ -4,7 +4,7 @@ import difflib
 import pathlib
 import textwrap
 
-from report import length_text, lookup
+from report import length_text, load_run, lookup
 
 BEGIN = ("<!-- speed: begin, written by bench/bench.py from "
          "docs/benchmarks.json -->")
@@ -131,38 +131,62 @@ def block(results, clang=None):
         "", _paragraph(setting), END]) + "\n"
 
 
-def _split(text):
-    """The text before the block, the block, the text after it."""
-    lines = text.splitlines(keepends=True)
+def _split(readme):
+    """The README's text before the block, the block, the text after it."""
+    lines = pathlib.Path(readme).read_text(encoding="utf-8").splitlines(True)
     stripped = [line.rstrip("\n") for line in lines]
     if stripped.count(BEGIN) != 1 or stripped.count(END) != 1 or \
             stripped.index(BEGIN) > stripped.index(END):
         raise MarkersMissing(f"it needs the line\n  {BEGIN}\nand, below it, "
                              f"the line\n  {END}\nonce each, around the block "
                              "bench/bench.py writes")
-    first, last = stripped.index(BEGIN), stripped.index(END)
-    return ("".join(lines[:first]), "".join(lines[first:last + 1]),
-            "".join(lines[last + 1:]))
+    first, last = stripped.index(BEGIN), stripped.index(END) + 1
+    return [''.join(part) for part in
+            (lines[:first], lines[first:last], lines[last:])]
 
 
-def _read(readme):
-    return pathlib.Path(readme).read_text(encoding="utf-8")
+def has_markers(readme):
+    try:
+        return bool(_split(readme))
+    except (OSError, MarkersMissing):
+        return False
 
 
-def check_markers(readme):
-    _split(_read(readme))
+def _block_of(path):
+    """The block the run at `path` gives, with the clang++ run beside it
+    when there is one, and that run's path."""
+    clang = path.with_name(f"{path.stem}-clang{path.suffix}")
+    return block(load_run(path), load_run(clang) if clang.exists()
+                 else None), clang
 
 
-def write(readme, new_block):
-    before, _, after = _split(_read(readme))
-    pathlib.Path(readme).write_text(before + new_block + after,
+def rewrite(readme, path):
+    """Writes the README's block from the run at `path`; says what it did."""
+    if not path.exists():
+        return f"{readme}: its speed block is left as it is: no {path} yet"
+    before, _, after = _split(readme)
+    pathlib.Path(readme).write_text(before + _block_of(path)[0] + after,
                                     encoding="utf-8")
+    return f"{readme}: its speed block written from {path}"
 
 
-def differences(readme, new_block):
-    """A diff of the README's block against the block given; empty when
-    they are the same."""
-    _, current, _ = _split(_read(readme))
-    return "".join(difflib.unified_diff(
-        current.splitlines(keepends=True), new_block.splitlines(keepends=True),
-        f"{readme} (as it stands)", "the block its JSON gives"))
+def check(readme, path):
+    """What keeps the README's block from being what the run at `path`
+    gives: how they differ, and a clang++ run beside it of another
+    commit."""
+    new_block, clang = _block_of(path)
+    try:
+        current = _split(readme)[1]
+    except MarkersMissing as error:
+        return [f"{readme}: {error}"]
+    diff = "".join(difflib.unified_diff(
+        current.splitlines(True), new_block.splitlines(True),
+        f"{readme} (as it stands)", f"the block {path} gives"))
+    problems = [f"{readme}'s speed block is not what {path} gives:\n{diff}"
+                ] if diff else []
+    commits = {load_run(p)["meta"].get("source_commit") for p in (path, clang)
+               if p.exists()} - {None}
+    if len(commits) > 1:
+        problems.append(f"{path} and {clang} measure other commits "
+                        f"({', '.join(sorted(commits))}): run both from one")
+    return problems

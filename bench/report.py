@@ -6,17 +6,10 @@ import shutil
 import statistics
 import subprocess
 import sys
-import tempfile
 
-RANDOM_LENGTHS = (16, 64, 256, 1024, 4096, 10000, 100000, 1000000)
 SHAPES = ("ascending", "descending", "organ_pipe", "few_unique_16",
           "interleaved_halves", "evens_then_odds", "sawtooth_1024",
           "zeros_45", "zeros_55")
-BUILD_LENGTHS = {"merge": (16, 1000, 10000, 1000000),
-                 "insertion": (8, 16, 256, 10000)}
-INSERTION_JOBS = ([("random", n) for n in (8, 16, 64, 256, 10000)] +
-                  [("ascending", 16), ("ascending", 10000),
-                   ("descending", 10000)])
 # Each sort's ratios kept, in a process's own rounds; a build's sorts
 # (NAME@BUILD) are held against the module's Release build, and the
 # kernels' builds against the peers too.
@@ -27,6 +20,7 @@ PAIRS = {"triFusion": ("stable_sort", "sort", "pdqsort", "spinsort",
          "floor_F1": ("stable_sort", "sort"),
          "triInsertion": ("insertion_sort", "sort")}
 PEERS = ("stable_sort", "sort", "pdqsort")
+CALLS = ("triFusion", "triFusionFlux_null")  # the module's merge sorts
 KERNEL_BUILDS = ("release", "portable")
 TITLES = {"triFusion": "triFusion", "stable_sort": "std::stable_sort",
           "sort": "std::sort", "pdqsort": "boost pdqsort",
@@ -54,7 +48,7 @@ def references(contender):
     sort, _, build = contender.partition("@")
     if not build:
         return PAIRS.get(contender, ())
-    peers = PEERS if build in KERNEL_BUILDS and sort in PAIRS else ()
+    peers = PEERS if build in KERNEL_BUILDS and sort in CALLS else ()
     return peers + ((f"{sort}@release",) if build != "release" else ())
 
 
@@ -94,84 +88,53 @@ def grid(figures, head, rows, columns, show):
     return "\n".join(lines) + "\n" if len(lines) > 2 else ""
 
 
-def ratio_text(figure):
-    return f"{figure['median']:.2f} ({figure['low']:.2f}-{figure['high']:.2f})"
+def ratio_tables(ratios):
+    """A table for each sort and sink: the sort's ratios to each sort it
+    is held against (columns) on each job (rows), random input first."""
+    order = ["random", *SHAPES]
 
-
-def ratio_columns(pairs, sinks=("null", "pipe")):
-    return [(f"{title(c)} / {title(r)}, trace to {sink_text(s)}",
-             {"contender": c, "reference": r, "sink": s})
-            for c, r in pairs for s in sinks]
-
-
-def length_rows(family, shape, lengths):
-    return [(f"{shape.replace('_', ' ')} | {length_text(n)}",
-             {"family": family, "shape": shape, "n": n}) for n in lengths]
+    def place(table):  # the module's own sorts first, then each build's
+        sort, _, build = table[0].partition("@")
+        known = ("", *KERNEL_BUILDS)
+        return (known.index(build) if build in known else len(known), build,
+                list(PAIRS).index(sort), table[1] != "null")
+    for contender, sink in sorted({(f["contender"], f["sink"])
+                                   for f in ratios}, key=place):
+        own = [f for f in ratios
+               if (f["contender"], f["sink"]) == (contender, sink)]
+        jobs = sorted({(order.index(f["shape"]), f["n"], f["family"])
+                       for f in own})
+        yield grid(own, f"{title(contender)}, trace to {sink_text(sink)}: "
+                   "time / | n", [
+                       (f"{order[s].replace('_', ' ')} | {length_text(n)}",
+                        {"shape": order[s], "n": n, "family": family})
+                       for s, n, family in jobs],
+                   [(title(r), {"reference": r})
+                    for r in references(contender)], lambda f:
+                   f"{f['median']:.2f} ({f['low']:.2f}-{f['high']:.2f})")
 
 
 def markdown(results, plot_name):
     meta, ratios = results["meta"], results["ratios"]
     source = meta.get("source_commit", meta["commit"])
-    random = length_rows("merge", "random", RANDOM_LENGTHS)
-    shapes = [row for s in SHAPES for row in length_rows(
-        "merge", s, (100000, 1000000))]
-    kernel_rows = [(f"{title(c + '@' + b)} | {length_text(n)}",
-                    {"family": "merge", "shape": "random", "n": n,
-                     "contender": f"{c}@{b}", "sink": "null"})
-                   for b in KERNEL_BUILDS for c in ("triFusion",
-                                                    "triFusionFlux_null")
-                   for n in BUILD_LENGTHS["merge"]]
-    builds = [b for b in meta["libraries"] if b != "release"]
-    tables = [
-        ("random int64 | n", random,
-         ratio_columns([("triFusion", "stable_sort"), ("triFusion", "sort")])),
-        ("against boost.sort, random int64 | n", random, ratio_columns(
-            [("triFusion", "pdqsort"), ("triFusion", "spinsort"),
-             ("floor_F0", "pdqsort")])),
-        ("distance to the floor, random int64 | n", random, ratio_columns(
-            [("triFusion", "floor_F0"), ("triFusion", "floor_F1")]) +
-         ratio_columns([("floor_F0", "stable_sort")], ("null",))),
-        ("by shape, int64 | n", shapes, ratio_columns(
-            [("triFusion", "stable_sort"), ("triFusion", "pdqsort"),
-             ("triFusion", "floor_F0"), ("floor_F0", "stable_sort")],
-            ("null",))),
-        ("no trace, random int64 | n", random, ratio_columns(
-            [("triFusionFlux_null", r) for r in PEERS], ("null",))),
-        ("merge kernels (builds of libtris), random int64 | n", kernel_rows,
-         [(f"/ {title(r)}", {"reference": r}) for r in PEERS]),
-        ("triInsertion, int32 | n",
-         [row for s, n in INSERTION_JOBS
-          for row in length_rows("insertion", s, (n,))],
-         ratio_columns([("triInsertion", "insertion_sort"),
-                        ("triInsertion", "sort")], ("null",)))] + [
-        ("builds of libtris, random | n", length_rows(
-            family, "random", BUILD_LENGTHS[family]), ratio_columns(
-                [(f"{sort}@{b}", f"{sort}@release") for b in builds],
-                ("null",)))
-        for family, sort in (("merge", "triFusion"),
-                             ("insertion", "triInsertion"))]
     parts = [
         "<!-- Generated by bench/bench.py: do not edit; run it again. -->\n"
         f"# Benchmark figures\n\nWritten by `{meta['command']}` on "
-        f"{meta['date']}, commit {meta['commit']}" +
-        ("" if source == meta["commit"] else
-         f" (the code measured: as of commit {source})") +
+        f"{meta['date']}, commit {meta['commit']}" + (
+            "" if source == meta["commit"] else f" (measuring {source})") +
         f", in {meta['seconds']} s.\nMachine: {meta['machine']}; "
-        f"{meta['system']}.\nCompiler: {meta['compiler']} (preset "
-        f"`{meta['preset']}`, Release, `-O3`); merge kernel of the module "
-        f"here: {meta.get('merge_kernel', 'not recorded')}.\n\n"
+        f"{meta['system']}; CPUs used: {', '.join(map(str, meta['cpus']))}."
+        f"\nCompiler: {meta['compiler']} (preset `{meta['preset']}`, "
+        f"`-O3`); the module's merge kernel here: {meta['merge_kernel']}.\n\n"
         f"Each cell: the median over {meta['processes']} processes of the "
         "median over a process's rounds of the ratio of two sorts timed in "
-        "the same round, the range over the processes in brackets; below 1 "
-        "the first sort is the faster (CPUs used: "
-        f"{', '.join(map(str, meta['cpus']))}). The floor does the least "
-        "work the merge sort's rules allow, and does not sort: F0 takes and "
-        "releases the blocks, copies the runs into them and writes the "
-        "trace; F1 also copies each run back.\n" +
-        (f"\n![ratios to the peers and the floor]({plot_name})\n"
-         if plot_name else "")]
-    parts += [grid(ratios, head, rows, columns, ratio_text)
-              for head, rows, columns in tables]
+        "the same round, their range in brackets; below 1 the first sort is "
+        "the faster. The floor does the least work the merge sort's rules "
+        "allow, and does not sort: F0 takes and releases the blocks, copies "
+        "the runs into them and writes the trace; F1 also copies each run "
+        "back.\n" + (f"\n![ratios to the peers and the floor]({plot_name})\n"
+                     if plot_name else "")]
+    parts += ratio_tables(ratios)
     if meta["libraries"]:
         parts.append("The builds, each a shared libtris loaded with "
                      "`dlopen(RTLD_LOCAL)` beside the others:\n" + "".join(
@@ -202,46 +165,42 @@ LINES = (  # contender, reference, sink, style
 
 
 def plot(results, image):
+    """The plot, as gnuplot draws it from data blocks written inline."""
     ratios, meta = results["ratios"], results["meta"]
-    with tempfile.TemporaryDirectory() as folder:
-        data, plots = pathlib.Path(folder), []
-        for k, (contender, reference, sink, style) in enumerate(LINES):
-            rows = sorted((f["n"], f["median"], f["low"], f["high"])
-                          for f in ratios if f["shape"] == "random" and
-                          (f["contender"], f["reference"], f["sink"]) ==
-                          (contender, reference, sink))
-            if rows:  # else a sort this run did not time
-                (data / str(k)).write_text("".join(
-                    " ".join(map(str, r)) + "\n" for r in rows))
-                name = (f"{title(contender)} / {title(reference)}" +
-                        (", trace through a pipe" if sink == "pipe" else ""))
-                plots.append(f"'{data / str(k)}' using 1:2:3:4 with "
-                             f"yerrorbars lw 2.5 {style} ps 0 notitle, '' "
-                             f"using 1:2 with linespoints lw 2.5 {style} "
-                             f'title "{name}"')
-        shaped = [f for f in ratios if f["reference"] == "stable_sort" and
-                  f["shape"] in SHAPES]
-        largest = max(f["n"] for f in shaped)
-        bars = (("triFusion", "null"), ("triFusion", "pipe"),
-                ("floor_F0", "null"))
-        with open(data / "shapes", "w") as out:
-            for shape in SHAPES:
-                found = [lookup(shaped, shape=shape, n=largest, sink=sink,
-                                contender=contender)
-                         for contender, sink in bars]
-                out.write(f'"{shape.replace("_", " ")}" ' + " ".join(
-                    " ".join(map(str, (f["median"], f["low"], f["high"]))
-                             if f else "NaN NaN NaN") for f in found) + "\n")
-        caption = (
-            "Lower is better: below the dashed 1.0 line the first sort is "
-            f"the faster. Each point: the median over {meta['processes']} "
-            "processes of ratios timed round by round in one process; bars: "
-            f"the range over the processes.\\n{meta['machine']}, "
-            f"{meta['compiler']} -O3, merge kernel "
-            f"{meta.get('merge_kernel', 'not recorded')}, {meta['date']}, "
-            f"{meta['commit']}. The floor F0 does only the work the merge "
-            "sort's rules require (blocks, copies, trace) and does not sort.")
-        script = f"""
+    blocks, plots = [], []
+    for k, (contender, reference, sink, style) in enumerate(LINES):
+        rows = sorted((f["n"], f["median"], f["low"], f["high"])
+                      for f in ratios if f["shape"] == "random" and
+                      (f["contender"], f["reference"], f["sink"]) ==
+                      (contender, reference, sink))
+        if rows:  # else a sort this run did not time
+            blocks.append(f"$line{k} << EOD\n" + "".join(
+                " ".join(map(str, row)) + "\n" for row in rows) + "EOD")
+            name = (f"{title(contender)} / {title(reference)}" +
+                    (", trace through a pipe" if sink == "pipe" else ""))
+            plots.append(f"$line{k} using 1:2:3:4 with yerrorbars lw 2.5 "
+                         f"{style} ps 0 notitle, $line{k} using 1:2 with "
+                         f'linespoints lw 2.5 {style} title "{name}"')
+    shaped = [f for f in ratios if f["reference"] == "stable_sort" and
+              f["shape"] in SHAPES]
+    largest = max(f["n"] for f in shaped)
+    bars = (("triFusion", "null"), ("triFusion", "pipe"), ("floor_F0", "null"))
+    blocks.append("$shapes << EOD\n" + "".join(
+        f'"{shape.replace("_", " ")}" ' + " ".join(
+            " ".join(map(str, (f["median"], f["low"], f["high"])))
+            if f else "NaN NaN NaN" for f in (
+                lookup(shaped, shape=shape, n=largest, sink=sink,
+                       contender=contender) for contender, sink in bars))
+        + "\n" for shape in SHAPES) + "EOD")
+    caption = (
+        "Lower is better: below the dashed 1.0 line the first sort is the "
+        f"faster. Each point: the median over {meta['processes']} processes "
+        "of ratios timed round by round in one process; bars: their range."
+        f"\\n{meta['machine']}, {meta['compiler']} -O3, merge kernel "
+        f"{meta['merge_kernel']}, {meta['date']}, {meta['commit']}. The floor "
+        "F0 does only the work the merge sort's rules require (blocks, "
+        "copies, trace) and does not sort.")
+    script = "\n".join(blocks) + f"""
 set terminal pngcairo size 1600,900 font "Sans,12" noenhanced
 set output "{image}"
 set multiplot
@@ -273,13 +232,13 @@ set style data histograms
 set style histogram errorbars gap 1.5 lw 1.5
 set style fill solid 0.85 border -1
 set boxwidth 0.9
-plot "{data / 'shapes'}" using 2:3:4:xtic(1) lc rgb "#1f5fb4" \
+plot $shapes using 2:3:4:xtic(1) lc rgb "#1f5fb4" \
 title "triFusion, trace to /dev/null", \
-  "" using 5:6:7 lc rgb "#9ecae1" title "triFusion, trace through a pipe", \
-  "" using 8:9:10 lc rgb "#aaaaaa" title "floor F0, trace to /dev/null"
+  $shapes using 5:6:7 lc rgb "#9ecae1" title "triFusion, trace through a pipe", \
+  $shapes using 8:9:10 lc rgb "#aaaaaa" title "floor F0, trace to /dev/null"
 unset multiplot
 """
-        subprocess.run(["gnuplot"], input=script, text=True, check=True)
+    subprocess.run(["gnuplot"], input=script, text=True, check=True)
 
 
 def write(results, prefix):

@@ -85,52 +85,43 @@ def preset_compiler(preset):
 def missing(args, parts, publishing, state, readme):
     """(Debian package or None, what is missing) for each thing this run
     needs and cannot find, a published run's needs included."""
-    compiler = preset_compiler(args.preset)
-    programs = [("cmake", "cmake", "builds the runner"),
-                ("ninja", "ninja-build", "the presets' build tool")]
-    if compiler:
-        programs.append((compiler, "clang" if "clang" in compiler else "g++",
-                         f"the compiler of the {args.preset} preset"))
-    if "random" in parts and "shapes" in parts:
-        programs.append(("gnuplot", "gnuplot-nox", "draws the plot"))
-    if "builds" in parts:
-        programs += [("make", "make", "reads debian/rules' flags"),
-                     ("dpkg-buildflags", "dpkg-dev", "the packaged build's "
-                      "flags")]
+    compiler = preset_compiler(args.preset) or "c++"
+    builds = "builds" in parts
+    why_git = " and ".join(
+        ([f"--against {args.against} reads it"] if args.against else []) +
+        (["a published run records its commit"] if publishing else []))
+    tools = [  # (needed, program, package, why)
+        (True, "cmake", "cmake", "builds the runner"),
+        (True, "ninja", "ninja-build", "the presets' build tool"),
+        (True, compiler, "clang" if "clang" in compiler else "g++",
+         f"the compiler of the {args.preset} preset"),
+        ("random" in parts and "shapes" in parts, "gnuplot", "gnuplot-nox",
+         "draws the plot"),
+        (builds, "make", "make", "reads debian/rules' flags"),
+        (builds, "dpkg-buildflags", "dpkg-dev", "the packaged build's flags"),
+        (bool(why_git), "git", "git", why_git)]
     lacking = [(package, f"{program} ({why})")
-               for program, package, why in programs
-               if shutil.which(program) is None]
+               for needed, program, package, why in tools
+               if needed and shutil.which(program) is None]
     if not any(pathlib.Path(folder, "boost/sort/pdqsort/pdqsort.hpp").exists()
                for folder in ("/usr/include", "/usr/local/include")):
         lacking.append(("libboost-dev", "boost's sort headers (the runner "
                         "times pdqsort and spinsort)"))
-    why_git = " and ".join(
-        ([f"--against {args.against} reads it"] if args.against else []) +
-        (["a published run records its commit"] if publishing else []))
-    if why_git and shutil.which("git") is None:
-        lacking.append(("git", f"git ({why_git})"))
-    elif why_git and not git_checkout():
-        lacking.append((None, f"a git checkout: {ROOT} is not one "
-                        f"({why_git})"))
-    if not cpu_times():
-        lacking.append((None, "/proc/stat (a mounted /proc), which says "
-                        "which CPUs are quiet"))
-    if not publishing:
-        return lacking
-    try:
-        readme_speed.check_markers(readme)
-    except (OSError, readme_speed.MarkersMissing):
-        lacking.append((None, f"{readme} lacks the speed block's marker "
-                        f"lines ({readme_speed.BEGIN} and {readme_speed.END})"))
-    if args.quick:
-        lacking.append((None, "a --quick run is not one to publish: give "
-                        "--out elsewhere, or leave --quick out"))
-    if state["changed"]:
-        lacking.append((None, "the published figures come from a committed "
-                        "tree, and these differ from HEAD: " +
-                        ", ".join(state["changed"]) +
-                        " (commit them, or give --out elsewhere)"))
-    return lacking
+    refusals = [
+        (why_git and shutil.which("git") and not git_checkout(),
+         f"a git checkout: {ROOT} is not one ({why_git})"),
+        (not cpu_times(), "/proc/stat (a mounted /proc), which says which "
+         "CPUs are quiet"),
+        (publishing and not readme_speed.has_markers(readme),
+         f"{readme} lacks the speed block's marker lines "
+         f"({readme_speed.BEGIN} and {readme_speed.END})"),
+        (publishing and args.quick, "a --quick run is not one to publish: "
+         "give --out elsewhere, or leave --quick out"),
+        (publishing and state["changed"], "the published figures come from "
+         "a committed tree, and these differ from HEAD: " +
+         ", ".join(state["changed"]) + " (commit them, or give --out "
+         "elsewhere)")]
+    return lacking + [(None, what) for found, what in refusals if found]
 
 
 def machine():
