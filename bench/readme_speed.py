@@ -9,7 +9,7 @@ from report import length_text, load_run, lookup
 BEGIN = ("<!-- speed: begin, written by bench/bench.py from "
          "docs/benchmarks.json -->")
 END = "<!-- speed: end -->"
-LENGTHS = (10000, 1000000)
+LENGTHS = (10000, 1000000)  # the table's
 PEERS = (("pdqsort", "boost `pdqsort`"), ("sort", "`std::sort`"),
          ("stable_sort", "`std::stable_sort`"))
 # Each kernel's figures come from a build of the library (bench.py's builds
@@ -62,48 +62,29 @@ def _kernels_table(results, measured):
     return "\n".join(lines) + "\n\n" if measured else ""
 
 
-def _pipe_sentence(results):
-    cells = [_ratio(results, "triFusion", peer, LENGTHS[-1], "pipe")
-             for peer, _ in PEERS]
-    if None in cells:
-        return "This run did not time the trace through a pipe."
-    return ("With its trace through a pipe to another process, `triFusion` "
-            f"({results['meta'].get('merge_kernel', 'not recorded')}) takes "
-            + ", ".join(f"{c:.2f}" for c in cells[:-1]) +
-            f" and {cells[-1]:.2f} of the time of " +
-            ", ".join(t for _, t in PEERS[:-1]) + f" and {PEERS[-1][1]} at "
-            f"{length_text(LENGTHS[-1])}.")
-
-
-def _floor_sentence(results):
-    """Why no sort under these rules overtakes pdqsort, in the run's own
-    figures: what the floor alone costs."""
+def _sentences(results):
+    """The cost of a trace through a pipe, and why no sort under these rules
+    overtakes pdqsort: what the floor alone costs. Each in the run's own
+    figures, left out where the run lacks them."""
+    pipe = [_ratio(results, "triFusion", peer, 1000000, "pipe")
+            for peer, _ in PEERS]
     large, small = (_ratio(results, "floor_F0", "pdqsort", n)
-                    for n in reversed(LENGTHS))
-    rules = ("the floor F0, which does only the rules' blocks, copies and "
-             "trace and no merging")
-    if large is None or small is None:
-        return (f"This run did not time {rules}, against `pdqsort`: its "
-                "distance to it is not measured.")
-    left = ("more than all of it" if large >= 1 else
-            f"which leaves {1 - large:.2f} of it for every comparison and "
-            "move of the merges")
-    return (f"No sort under these rules can overtake `pdqsort`: {rules}, "
-            f"alone takes {large:.2f} of `pdqsort`'s time at 10^6 "
-            f"({small:.2f} at 10^4) with the trace to /dev/null, {left}.")
-
-
-def _runs_sentence(meta, clang):
-    ours = meta.get("source_commit", meta["commit"])
-    if clang is None:
-        return f"The run measures commit {ours}."
-    theirs = clang["meta"].get("source_commit", clang["meta"]["commit"])
-    link = "([docs/benchmarks-clang.md](docs/benchmarks-clang.md))"
-    if ours == theirs:
-        return f"The g++ run and the clang++ run {link} both measure commit " \
-            f"{ours}."
-    return f"The g++ run measures commit {ours}, the clang++ run {link} " \
-        f"commit {theirs}."
+                    for n in (1000000, 10000))
+    said = "" if None in pipe else (
+        "With its trace through a pipe to another process, `triFusion` "
+        f"({results['meta']['merge_kernel']}) takes " + " / ".join(
+            f"{c:.2f}" for c in pipe) + " of the time of " + " / ".join(
+            title for _, title in PEERS) + " at 10^6. ")
+    if large is not None and small is not None:
+        said += (
+            "No sort under these rules can overtake `pdqsort`: the floor F0, "
+            "which does only the rules' blocks, copies and trace and no "
+            f"merging, alone takes {large:.2f} of its time at 10^6 "
+            f"({small:.2f} at 10^4), trace to /dev/null, " +
+            ("more than all of it." if large >= 1 else f"which leaves "
+             f"{1 - large:.2f} of it for every comparison and move of the "
+             "merges."))
+    return said
 
 
 def _paragraph(text):
@@ -116,6 +97,10 @@ def block(results, clang=None):
     the clang++ run too when there is one."""
     meta = results["meta"]
     measured, missed = _kernels(results)
+    commits = [f"{m.get('source_commit', m['commit'])} ({name})"
+               for name, m in (("g++", meta), ("clang++, [docs/benchmarks-"
+                                "clang.md](docs/benchmarks-clang.md)",
+                                clang and clang["meta"])) if m]
     method = ("The time a sort of tris takes on random int64 values, trace "
               "to /dev/null, over the time another sort takes on the same "
               "tables in the same round, the median over "
@@ -123,12 +108,13 @@ def block(results, clang=None):
               "1, tris is the faster. Each kernel is a build of the library, "
               "all timed in the same rounds.")
     setting = (f"{meta['compiler']} at `-O3`; {meta['machine']}.{missed} "
-               f"{_runs_sentence(meta, clang)} Every other figure, with its "
-               "range, and the plot: [docs/benchmarks.md](docs/benchmarks.md).")
-    return "\n".join([
-        BEGIN, _paragraph(method), "", _kernels_table(results, measured) +
-        _paragraph(f"{_pipe_sentence(results)} {_floor_sentence(results)}"),
-        "", _paragraph(setting), END]) + "\n"
+               f"Code measured: commit {', '.join(commits)}. Every other "
+               "figure, with its range, and the plot: "
+               "[docs/benchmarks.md](docs/benchmarks.md).")
+    return "\n".join([BEGIN, _paragraph(method), "",
+                      _kernels_table(results, measured) +
+                      _paragraph(_sentences(results)), "",
+                      _paragraph(setting), END]) + "\n"
 
 
 def _split(readme):
