@@ -43,7 +43,6 @@ from run_facts import (ROOT, cpu_times, machine, missing,  # noqa: E402
                        system, tree_state)
 
 RANDOM_LENGTHS = (16, 64, 256, 1024, 4096, 10000, 100000, 1000000)
-SHAPE_LENGTHS = (100000, 1000000)
 INSERTION_JOBS = ([("random", n) for n in (8, 16, 64, 256, 10000)] +
                   [("ascending", 16), ("ascending", 10000),
                    ("descending", 10000)])
@@ -67,7 +66,7 @@ def run(command, **options):
 
 # --- Choosing the CPUs ---------------------------------------------------
 
-def allowed_cpu(variable, allowed):
+def chosen_cpu(variable, allowed):
     value = os.environ.get(variable)
     if value is not None and (not value.isdigit() or int(value) not in allowed):
         sys.exit(f"bench.py: {variable}={value} is not one of the CPUs this "
@@ -80,8 +79,8 @@ def choose_cpus():
     mask, not a count), busy measured over a second, for the runner and the
     pipe's reader; waits up to a minute for one to be quiet."""
     allowed = os.sched_getaffinity(0)
-    bench = allowed_cpu("TRIS_BENCH_CPU", allowed)
-    sink = allowed_cpu("TRIS_BENCH_SINK_CPU", allowed)
+    bench = chosen_cpu("TRIS_BENCH_CPU", allowed)
+    sink = chosen_cpu("TRIS_BENCH_SINK_CPU", allowed)
     for waited in range(PATIENCE + 1):
         before = cpu_times()
         time.sleep(1)
@@ -99,6 +98,10 @@ def choose_cpus():
     return candidate, others[0] if sink is None else sink, busy[candidate]
 
 
+def pinned(cpu):
+    return lambda: os.sched_setaffinity(0, {cpu})
+
+
 # --- The builds ----------------------------------------------------------
 
 def rules_flags():
@@ -110,35 +113,26 @@ def rules_flags():
     return tuple(text.strip().split("|"))
 
 
-def build_library(preset, name, source, build_type, flags, options):
-    """A shared libtris, built afresh; returns its path."""
-    folder = ROOT / "build" / preset / "libraries" / name
-    cache = (ROOT / "build" / preset / "CMakeCache.txt").read_text()
-    compiler = re.search(r"^CMAKE_CXX_COMPILER:\w+=(.*)$", cache, re.M)
+def build_library(folder, source, compiler, build_type, flags, options):
+    """A shared libtris, built afresh in `folder`; returns its path."""
     subprocess.run(["rm", "-rf", str(folder)], check=True)
     run(["cmake", "-S", str(source), "-B", str(folder), "-G", "Ninja",
-         f"-DCMAKE_CXX_COMPILER={compiler.group(1)}",
-         f"-DCMAKE_BUILD_TYPE={build_type}", "-DBUILD_SHARED_LIBS=ON",
-         "-DBUILD_TESTING=OFF", "-DTRIS_INSTALL=OFF",
+         f"-DCMAKE_CXX_COMPILER={compiler}", f"-DCMAKE_BUILD_TYPE={build_type}",
+         "-DBUILD_SHARED_LIBS=ON", "-DBUILD_TESTING=OFF", "-DTRIS_INSTALL=OFF",
          f"-DCMAKE_CXX_FLAGS={flags[0]}",
          f"-DCMAKE_SHARED_LINKER_FLAGS={flags[1]}", *options])
     run(["cmake", "--build", str(folder), "--target", "tris"])
     return str(sorted(folder.glob("libtris.so.*.*.*"))[0])
 
 
-def git_tree(preset, revision):
-    """The tree of a git revision, extracted under the build folder."""
-    source = ROOT / "build" / preset / "libraries" / "source-before"
-    subprocess.run(["rm", "-rf", str(source)], check=True)
-    source.mkdir(parents=True)
-    run(["git", "-C", str(ROOT), "archive", "-o", f"{source}.tar", revision])
-    run(["tar", "-x", "-f", f"{source}.tar", "-C", str(source)])
-    return source
-
-
 def build_libraries(preset, against):
     """The builds loaded beside the runner's own module, by name, and how
-    each was built."""
+    each was built: Release (the kernels' figures come from it and the next
+    one), Release without the vector merge, as the Debian package builds
+    it, at its other -O level and, with --against, at that revision."""
+    folder = ROOT / "build" / preset / "libraries"
+    cache = (ROOT / "build" / preset / "CMakeCache.txt").read_text()
+    compiler = re.search(r"^CMAKE_CXX_COMPILER:\w+=(.*)$", cache, re.M)[1]
     packaged, plain = rules_flags(), ("", "")
     level = "-O2" if "-O3" in packaged[0] else "-O3"
     other = (re.sub(r"-O[0-9s]", level, packaged[0]), packaged[1])
@@ -147,12 +141,18 @@ def build_libraries(preset, against):
               "packaged": (ROOT, "None", packaged, []),
               f"packaged{level}": (ROOT, "None", other, [])}
     if against:
-        builds[against] = (git_tree(preset, against), "Release", plain, [])
+        source = folder / "source-before"
+        subprocess.run(["rm", "-rf", str(source)], check=True)
+        source.mkdir(parents=True)
+        run(["git", "-C", str(ROOT), "archive", "-o", f"{source}.tar",
+             against])
+        run(["tar", "-x", "-f", f"{source}.tar", "-C", str(source)])
+        builds[against] = (source, "Release", plain, [])
     paths, described = {}, {}
     for name, (source, build_type, flags, options) in builds.items():
         log(f"building libtris: {name}")
-        paths[name] = build_library(preset, name, source, build_type, flags,
-                                    options)
+        paths[name] = build_library(folder / name, source, compiler,
+                                    build_type, flags, options)
         described[name] = ", ".join(
             [f"CMAKE_BUILD_TYPE={build_type}"] + [o[2:] for o in options] +
             ([f"CXXFLAGS={flags[0]}"] if flags[0] else []) +
@@ -161,10 +161,6 @@ def build_libraries(preset, against):
 
 
 # --- The processes -------------------------------------------------------
-
-def pinned(cpu):
-    return lambda: os.sched_setaffinity(0, {cpu})
-
 
 def run_process(runner, jobs, sink, padding, args, libraries):
     """One runner process, its trace to the sink; returns its CPU, its
@@ -191,7 +187,8 @@ def run_process(runner, jobs, sink, padding, args, libraries):
                 reader.stdin.close()
                 reader.wait()
         header, *reports = (json.loads(line) for line in out)
-    return cpu, header, [dict(r, sink=sink) for r in reports]
+    return cpu, header, [dict(r, sink=sink, beside=bool(libraries))
+                         for r in reports]
 
 
 def summarise(reports):
@@ -203,14 +200,13 @@ def summarise(reports):
         ns = rep["ns"]
         # A run beside the libraries gives their figures alone; the
         # module's own come from the runs made for them.
-        for contender in (c for c in ns
-                          if ("@" in c) == rep["library_run"]):
+        for contender in (c for c in ns if ("@" in c) == rep["beside"]):
             for reference in report.references(contender):
                 if reference in ns:
                     ratios.setdefault(job + (contender, reference), []).append(
                         statistics.median(a / b for a, b in zip(
                             ns[contender], ns[reference])))
-            if not rep["library_run"]:
+            if not rep["beside"]:
                 times.setdefault(job + (contender,), []).append(
                     statistics.median(ns[contender]))
     keys = ("family", "shape", "n", "sink")
@@ -220,22 +216,17 @@ def summarise(reports):
              for k, v in sorted(times.items())])
 
 
-def jobs_of(parts):
-    merge = []
-    if "random" in parts:
-        merge += [f"merge:random:{n}" for n in RANDOM_LENGTHS]
-    if "shapes" in parts:
-        merge += [f"merge:{s}:{n}" for s in report.SHAPES
-                  for n in SHAPE_LENGTHS]
-    insertion = ([f"insertion:{s}:{n}" for s, n in INSERTION_JOBS]
-                 if "insertion" in parts else [])
-    return {"null": insertion + merge, "pipe": merge}
-
-
 def measure(args, parts, runner, libraries):
     """Every process's reports, the CPUs they ran on and the runner's
     header."""
-    jobs = jobs_of(parts)
+    merge = ([f"merge:random:{n}" for n in RANDOM_LENGTHS]
+             if "random" in parts else [])
+    merge += [f"merge:{s}:{n}" for s in report.SHAPES for n in
+              ((100000,) if args.quick else (100000, 1000000))
+              if "shapes" in parts]
+    insertion = [f"insertion:{s}:{n}" for s, n in INSERTION_JOBS
+                 if "insertion" in parts]
+    jobs = {"null": insertion + merge, "pipe": merge}
     reports, cpus = [], set()
     for process in range(args.processes):
         padding = process * PADDING_STEP
@@ -250,16 +241,25 @@ def measure(args, parts, runner, libraries):
             cpu, header, lines = run_process(runner, job_list, sink, padding,
                                              args, loaded)
             cpus.add(cpu)
-            reports += [dict(r, library_run=bool(loaded)) for r in lines]
+            reports += lines
     return reports, sorted(cpus), header
 
 
-# --- The saved runs and the README ----------------------------------------
+# --- The run -------------------------------------------------------------
 
 def is_published(prefix):
     prefix = prefix.resolve()
     return (prefix.parent == PUBLISHED.parent and
             prefix.name.startswith(PUBLISHED.name))
+
+
+def check_readme(path):
+    problems = readme_speed.check(README, path)
+    if problems:
+        how = (f" (bench/bench.py --redraw {path} writes it)"
+               if is_published(path.with_suffix("")) else "")
+        sys.exit(f"bench.py{how}: " + "\n".join(problems))
+    print(f"README.md: the speed block is what {path} gives")
 
 
 def redraw(path, out):
@@ -272,18 +272,6 @@ def redraw(path, out):
     log(f"written: {prefix}{report.write(report.load_run(path), prefix)}")
     if publishing:
         log(readme_speed.rewrite(README, PUBLISHED.with_suffix(".json")))
-
-
-def preflight(args, parts, publishing, state):
-    """Stops before anything is built, naming every missing piece."""
-    lacking = missing(args, parts, publishing, state, README)
-    if not lacking:
-        return
-    packages = sorted({package for package, _ in lacking if package})
-    sys.exit("bench.py: this run cannot start; nothing was built:\n" +
-             "\n".join(f"  {what}" for _, what in lacking) +
-             (f"\nOn Debian: apt-get install {' '.join(packages)}"
-              if packages else ""))
 
 
 def arguments():
@@ -308,41 +296,36 @@ def arguments():
 
 
 def main():
-    global SHAPE_LENGTHS
     args = arguments()
-    if args.check_readme:
-        path = pathlib.Path(args.check_readme)
-        problems = readme_speed.check(README, path)
-        if problems:
-            how = (f" (bench/bench.py --redraw {path} writes it)"
-                   if is_published(path.with_suffix("")) else "")
-            sys.exit(f"bench.py{how}: " + "\n".join(problems))
-        return print(f"README.md: the speed block is what {path} gives")
-    if args.redraw:
-        return redraw(args.redraw, args.out)
+    if args.check_readme or args.redraw:
+        return (check_readme(pathlib.Path(args.check_readme))
+                if args.check_readme else redraw(args.redraw, args.out))
     if args.quick:
         args.processes, args.min_rounds, args.min_seconds = 3, 0, 0.05
-        SHAPE_LENGTHS = (100000,)
     suffix = "-clang" if args.preset == "bench-clang" else ""
     prefix = pathlib.Path(args.out or (
         ROOT / "build" / args.preset / "benchmarks" if args.quick
         else PUBLISHED.with_name(PUBLISHED.name + suffix)))
     parts = set(args.parts.split(","))
-    publishing = is_published(prefix)
-    state = tree_state()
-    preflight(args, parts, publishing, state)
+    publishing, state = is_published(prefix), tree_state()
+    lacking = missing(args, parts, publishing, state, README)
+    if lacking:
+        packages = sorted({package for package, _ in lacking if package})
+        sys.exit("bench.py: this run cannot start; nothing was built:\n" +
+                 "\n".join(f"  {what}" for _, what in lacking) +
+                 (f"\nOn Debian: apt-get install {' '.join(packages)}"
+                  if packages else ""))
     started = time.monotonic()
     run(["cmake", "--workflow", "--preset", args.preset], cwd=ROOT)
-    runner = str(ROOT / "build" / args.preset / "bench" / "runner")
-    libraries, described = ({}, {})
-    if "builds" in parts:
-        libraries, described = build_libraries(args.preset, args.against)
-    reports, cpus, header = measure(args, parts, runner, libraries)
+    libraries, described = (build_libraries(args.preset, args.against)
+                            if "builds" in parts else ({}, {}))
+    reports, cpus, header = measure(
+        args, parts, str(ROOT / "build" / args.preset / "bench" / "runner"),
+        libraries)
     ratios, times = summarise(reports)
-    command = " ".join(["bench/bench.py"] + [shlex.quote(a)
-                                              for a in sys.argv[1:]])
     results = {
-        "meta": {"command": command, "machine": machine(), "system": system(),
+        "meta": {"command": shlex.join(["bench/bench.py", *sys.argv[1:]]),
+                 "machine": machine(), "system": system(),
                  "compiler": header["compiler"].strip(),
                  "merge_kernel": header["merge_kernel"],
                  "preset": args.preset, "commit": state["commit"],

@@ -1,14 +1,9 @@
-// The benchmark runner, driven by bench/bench.py: sorts timed back to back,
-// round by round. The machine's speed drifts by tens of per cent over
-// minutes, while two sorts timed within one round see the same machine. For
-// each job (a family, a shape, a length) each round takes the pool's next
-// batch of tables and times every contender of the family on fresh copies
-// of it, the order rotating from round to round and reversed every other
-// cycle, so that each contender goes first, and last, and follows each
-// neighbour equally often. It reports each contender's time of every round,
-// one JSON object a line, to the file --report names; bench.py takes the
-// ratios round by round. The merge sort's trace goes to standard output,
-// which bench.py points at /dev/null or at a pipe that `cat` drains.
+// The benchmark runner, which bench/bench.py drives: for each job (a
+// family, a shape, a length) it times every contender of the family, round
+// by round, on fresh copies of the same batch of tables, the order rotating
+// from round to round and reversed every other cycle (HACKING.md's method
+// says why), and writes each contender's time of every round to --report,
+// one JSON object a line. The merge sort's trace goes to standard output.
 //
 // Usage: runner --report=PATH [--min-rounds=R] [--min-seconds=S]
 //               [--library=NAME=PATH.so]... job...
@@ -16,7 +11,7 @@
 // a name from table_shapes.h. Each --library is a build of the module,
 // opened with dlopen(RTLD_LOCAL) so that it keeps its own copy, whose sorts
 // join the families as triFusion@NAME, triFusionFlux_null@NAME and
-// triInsertion@NAME. bench.py starts the runner on the CPU it chose.
+// triInsertion@NAME.
 #include <dlfcn.h>
 #include <sched.h>
 #include <tris/tris.h>
@@ -148,17 +143,13 @@ void loadLibrary(const std::string& name, const std::string& path,
 
 // --- The tables ---------------------------------------------------------
 
-// Sorting one same small table over and over would let the branch predictor
-// learn its comparisons and flatter the branchy sorts; a batch of some 2^16
-// elements in all is past what it learns and still fits in the L2 cache.
-// Large tables come one to a batch, and a pool of at least four still
-// varies the input from round to round.
+// A batch past what the branch predictor learns, within the L2 cache; a
+// pool of several batches, so that the input changes from round to round.
 constexpr std::size_t kBatchElements = std::size_t{1} << 16;
 constexpr std::size_t kLeastPoolTables = 4;
 
-// The tables of a job, from a seed fixed by the length, so that every
-// contender and every process sees the same inputs; the int32 tables are
-// the int64 ones narrowed (see makeTable).
+// The tables of a job, from a seed fixed by the length: every process
+// sees the same inputs (the int32 ones narrowed, see makeTable).
 template <class Int>
 std::vector<std::vector<Int>> makePool(Shape shape, std::size_t length,
                                        std::size_t tables) {
