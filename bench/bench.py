@@ -265,10 +265,9 @@ def check_readme(path):
 def redraw(path, out):
     prefix = pathlib.Path(out or path).with_suffix("")
     publishing = is_published(prefix)
-    if publishing and not readme_speed.has_markers(README):
-        sys.exit(f"bench.py: {README} lacks the speed block's marker lines "
-                 f"({readme_speed.BEGIN} and {readme_speed.END}); nothing "
-                 "was written")
+    if publishing and readme_speed.markers_missing(README):
+        sys.exit(f"bench.py: {readme_speed.markers_missing(README)}\n"
+                 "Nothing was written.")
     log(f"written: {prefix}{report.write(report.load_run(path), prefix)}")
     if publishing:
         log(readme_speed.rewrite(README, PUBLISHED.with_suffix(".json")))

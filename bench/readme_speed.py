@@ -131,11 +131,13 @@ def _split(readme):
             (lines[:first], lines[first:last], lines[last:])]
 
 
-def has_markers(readme):
+def markers_missing(readme):
+    """Why the block cannot be written into `readme`, or None."""
     try:
-        return bool(_split(readme))
-    except (OSError, MarkersMissing):
-        return False
+        _split(readme)
+    except (OSError, MarkersMissing) as error:
+        return f"{readme}: {error}"
+    return None
 
 
 def _block_of(path):

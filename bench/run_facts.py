@@ -112,9 +112,8 @@ def missing(args, parts, publishing, state, readme):
          f"a git checkout: {ROOT} is not one ({why_git})"),
         (not cpu_times(), "/proc/stat (a mounted /proc), which says which "
          "CPUs are quiet"),
-        (publishing and not readme_speed.has_markers(readme),
-         f"{readme} lacks the speed block's marker lines "
-         f"({readme_speed.BEGIN} and {readme_speed.END})"),
+        (publishing and readme_speed.markers_missing(readme),
+         readme_speed.markers_missing(readme)),
         (publishing and args.quick, "a --quick run is not one to publish: "
          "give --out elsewhere, or leave --quick out"),
         (publishing and state["changed"], "the published figures come from "
