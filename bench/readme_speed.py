@@ -59,7 +59,7 @@ def _kernels_table(results, measured):
                 lines.append(f"| {kernel} | {title} | {length_text(n)} | " +
                              " | ".join("-" if c is None else f"{c:.2f}"
                                         for c in cells) + " |")
-    return "\n".join(lines) + "\n\n" if measured else ""
+    return "\n".join(lines) if measured else ""
 
 
 def _sentences(results):
@@ -97,10 +97,10 @@ def block(results, clang=None):
     the clang++ run too when there is one."""
     meta = results["meta"]
     measured, missed = _kernels(results)
-    commits = [f"{m.get('source_commit', m['commit'])} ({name})"
-               for name, m in (("g++", meta), ("clang++, [docs/benchmarks-"
-                                "clang.md](docs/benchmarks-clang.md)",
-                                clang and clang["meta"])) if m]
+    commits = [f"{m.get('source_commit', m['commit'])} "
+               f"({m['compiler'].split()[0]}{where})" for m, where in (
+                   (meta, ""), (clang and clang["meta"], ", [docs/benchmarks-"
+                                "clang.md](docs/benchmarks-clang.md)")) if m]
     method = ("The time a sort of tris takes on random int64 values, trace "
               "to /dev/null, over the time another sort takes on the same "
               "tables in the same round, the median over "
@@ -111,10 +111,10 @@ def block(results, clang=None):
                f"Code measured: commit {', '.join(commits)}. Every other "
                "figure, with its range, and the plot: "
                "[docs/benchmarks.md](docs/benchmarks.md).")
-    return "\n".join([BEGIN, _paragraph(method), "",
-                      _kernels_table(results, measured) +
-                      _paragraph(_sentences(results)), "",
-                      _paragraph(setting), END]) + "\n"
+    paragraphs = [_paragraph(method), _kernels_table(results, measured),
+                  _paragraph(_sentences(results)), _paragraph(setting)]
+    return "\n".join([BEGIN, "\n\n".join(p for p in paragraphs if p),
+                      END]) + "\n"
 
 
 def _split(readme):
