@@ -4,76 +4,87 @@ import difflib
 import pathlib
 import textwrap
 
-from figures import length_text, lookup, sink_text
+from report import length_text, load_run, lookup
 
 BEGIN = ("<!-- speed: begin, written by bench/bench.py from "
          "docs/benchmarks.json -->")
 END = "<!-- speed: end -->"
-LENGTHS = (10000, 1000000)
-SINKS = ("null", "pipe")
+LENGTHS = (10000, 1000000)  # the table's
 PEERS = (("pdqsort", "boost `pdqsort`"), ("sort", "`std::sort`"),
          ("stable_sort", "`std::stable_sort`"))
+# Each kernel's figures come from a build of the library (bench.py's builds
+# part): (build, kernel, what the kernel needs).
+KERNELS = (("release", "avx512f", "AVX-512F, x86-64"),
+           ("portable", "portable", "every other CPU"))
+CALLS = (("triFusion", "`triFusion`"),
+         ("triFusionFlux_null", "`triFusionFlux(A, n, NULL)`"))
 
 
 class MarkersMissing(Exception):
     pass
 
 
-def _ratio(results, contender, reference, n, sink):
+def _ratio(results, contender, reference, n, sink="null"):
     figure = lookup(results["ratios"], family="merge", shape="random", n=n,
                     sink=sink, contender=contender, reference=reference)
     return None if figure is None else figure["median"]
 
 
-def _cell(value):
-    return "not measured" if value is None else f"{value:.2f}"
+def _kernels(results):
+    """The kernels the run measured, and a sentence on those it did not:
+    the Release build has the vector kernel only where the CPU has
+    AVX-512F."""
+    here = results["meta"].get("merge_kernel")
+    measured, missed = [], ""
+    for build, kernel, needs in KERNELS:
+        if (_ratio(results, f"triFusion@{build}", "sort", LENGTHS[0]) is None
+                or build == "release" and here != kernel):
+            why = ("this CPU lacks AVX-512F" if here == "portable" else
+                   "the run has no figures of it")
+            missed += f" The {kernel} kernel ({needs}) was not measured: {why}."
+        else:
+            measured.append((build, f"{kernel} ({needs})"))
+    return measured, missed
 
 
-def _peers_table(results):
-    lines = ["| n | trace to | " +
+def _kernels_table(results, measured):
+    lines = ["| merge kernel (needs) | call | n | " +
              " | ".join(f"/ {title}" for _, title in PEERS) + " |",
-             "|---|---|" + "---|" * len(PEERS)]
-    for n in LENGTHS:
-        for sink in SINKS:
-            cells = (_cell(_ratio(results, "triFusion", peer, n, sink))
-                     for peer, _ in PEERS)
-            lines.append(f"| {length_text(n)} | {sink_text(sink)} | " +
-                         " | ".join(cells) + " |")
-    return "\n".join(lines)
+             "|---|---|---|" + "---|" * len(PEERS)]
+    for build, kernel in measured:
+        for n in LENGTHS:
+            for call, title in CALLS:
+                cells = (_ratio(results, f"{call}@{build}", peer, n)
+                         for peer, _ in PEERS)
+                lines.append(f"| {kernel} | {title} | {length_text(n)} | " +
+                             " | ".join("-" if c is None else f"{c:.2f}"
+                                        for c in cells) + " |")
+    return "\n".join(lines) if measured else ""
 
 
-def _floor_sentence(results):
-    """Why no sort under these rules overtakes pdqsort, in the run's own
-    figures: what the floor alone costs."""
-    large, small = (_ratio(results, "floor_F0", "pdqsort", n, "null")
-                    for n in reversed(LENGTHS))
-    rules = ("the floor F0, which does only the rules' blocks, copies and "
-             "trace and no merging")
-    if large is None or small is None:
-        return (f"This run did not time {rules}, against `pdqsort`: its "
-                "distance to it is not measured.")
-    left = ("more than all of it" if large >= 1 else
-            f"which leaves {1 - large:.2f} of it for every comparison and "
-            "move of the merges")
-    return (f"No sort under these rules can overtake `pdqsort`: {rules}, "
-            f"alone takes {large:.2f} of `pdqsort`'s time at 10^6 "
-            f"({small:.2f} at 10^4) with the trace to /dev/null, {left}.")
-
-
-def _commit(meta):
-    return meta.get("source_commit", meta["commit"])
-
-
-def _runs_sentence(meta, clang):
-    if clang is None:
-        return f"The run measures commit {_commit(meta)}."
-    if _commit(clang["meta"]) == _commit(meta):
-        return (f"The g++ run and the clang++ run "
-                f"([docs/benchmarks-clang.md](docs/benchmarks-clang.md)) "
-                f"both measure commit {_commit(meta)}.")
-    return (f"The g++ run measures commit {_commit(meta)}, the clang++ run "
-            f"([docs/benchmarks-clang.md](docs/benchmarks-clang.md)) commit "
-            f"{_commit(clang['meta'])}.")
+def _sentences(results):
+    """The cost of a trace through a pipe, and why no sort under these rules
+    overtakes pdqsort: what the floor alone costs. Each in the run's own
+    figures, left out where the run lacks them."""
+    pipe = [_ratio(results, "triFusion", peer, 1000000, "pipe")
+            for peer, _ in PEERS]
+    large, small = (_ratio(results, "floor_F0", "pdqsort", n)
+                    for n in (1000000, 10000))
+    said = "" if None in pipe else (
+        "With its trace through a pipe to another process, `triFusion` "
+        f"({results['meta']['merge_kernel']}) takes " + " / ".join(
+            f"{c:.2f}" for c in pipe) + " of the time of " + " / ".join(
+            title for _, title in PEERS) + " at 10^6. ")
+    if large is not None and small is not None:
+        said += (
+            "No sort under these rules can overtake `pdqsort`: the floor F0, "
+            "which does only the rules' blocks, copies and trace and no "
+            f"merging, alone takes {large:.2f} of its time at 10^6 "
+            f"({small:.2f} at 10^4), trace to /dev/null, " +
+            ("more than all of it." if large >= 1 else f"which leaves "
+             f"{1 - large:.2f} of it for every comparison and move of the "
+             "merges."))
+    return said
 
 
 def _paragraph(text):
@@ -85,53 +96,85 @@ def block(results, clang=None):
     """The lines from BEGIN to END, both included, that a run gives; with
     the clang++ run too when there is one."""
     meta = results["meta"]
-    method = ("The time `triFusion` takes to sort random int64 values, over "
-              "the time another sort takes on the same tables in the same "
-              f"round: the median over {meta['processes']} processes, "
-              "pinned to a quiet CPU. Below 1, `triFusion` is the faster.")
-    setting = (f"{meta['compiler']} at `-O3`, merge kernel "
-               f"{meta.get('merge_kernel', 'not recorded')}; "
-               f"{meta['machine']}. {_runs_sentence(meta, clang)} Every "
-               "other figure (lengths, input shapes, `spinsort`, the floor, "
-               "`triInsertion`, the builds of the library), with its range, "
-               "and the plot: [docs/benchmarks.md](docs/benchmarks.md).")
-    return "\n".join([BEGIN, _paragraph(method), "", _peers_table(results),
-                      "", _paragraph(_floor_sentence(results)), "",
-                      _paragraph(setting), END]) + "\n"
+    measured, missed = _kernels(results)
+    commits = [f"{m.get('source_commit', m['commit'])} "
+               f"({m['compiler'].split()[0]}{where})" for m, where in (
+                   (meta, ""), (clang and clang["meta"], ", [docs/benchmarks-"
+                                "clang.md](docs/benchmarks-clang.md)")) if m]
+    method = ("The time a sort of tris takes on random int64 values, trace "
+              "to /dev/null, over the time another sort takes on the same "
+              "tables in the same round, the median over "
+              f"{meta['processes']} processes pinned to a quiet CPU: below "
+              "1, tris is the faster. Each kernel is a build of the library, "
+              "all timed in the same rounds.")
+    setting = (f"{meta['compiler']} at `-O3`; {meta['machine']}.{missed} "
+               f"Code measured: commit {', '.join(commits)}. Every other "
+               "figure, with its range, and the plot: "
+               "[docs/benchmarks.md](docs/benchmarks.md).")
+    paragraphs = [_paragraph(method), _kernels_table(results, measured),
+                  _paragraph(_sentences(results)), _paragraph(setting)]
+    return "\n".join([BEGIN, "\n\n".join(p for p in paragraphs if p),
+                      END]) + "\n"
 
 
-def _split(text):
-    """The text before the block, the block, the text after it."""
-    lines = text.splitlines(keepends=True)
+def _split(readme):
+    """The README's text before the block, the block, the text after it."""
+    lines = pathlib.Path(readme).read_text(encoding="utf-8").splitlines(True)
     stripped = [line.rstrip("\n") for line in lines]
     if stripped.count(BEGIN) != 1 or stripped.count(END) != 1 or \
             stripped.index(BEGIN) > stripped.index(END):
         raise MarkersMissing(f"it needs the line\n  {BEGIN}\nand, below it, "
                              f"the line\n  {END}\nonce each, around the block "
                              "bench/bench.py writes")
-    first, last = stripped.index(BEGIN), stripped.index(END)
-    return ("".join(lines[:first]), "".join(lines[first:last + 1]),
-            "".join(lines[last + 1:]))
+    first, last = stripped.index(BEGIN), stripped.index(END) + 1
+    return [''.join(part) for part in
+            (lines[:first], lines[first:last], lines[last:])]
 
 
-def _read(readme):
-    return pathlib.Path(readme).read_text(encoding="utf-8")
+def markers_missing(readme):
+    """Why the block cannot be written into `readme`, or None."""
+    try:
+        _split(readme)
+    except (OSError, MarkersMissing) as error:
+        return f"{readme}: {error}"
+    return None
 
 
-def check_markers(readme):
-    _split(_read(readme))
+def _block_of(path):
+    """The block the run at `path` gives, with the clang++ run beside it
+    when there is one, and that run's path."""
+    clang = path.with_name(f"{path.stem}-clang{path.suffix}")
+    return block(load_run(path), load_run(clang) if clang.exists()
+                 else None), clang
 
 
-def write(readme, new_block):
-    before, _, after = _split(_read(readme))
-    pathlib.Path(readme).write_text(before + new_block + after,
+def rewrite(readme, path):
+    """Writes the README's block from the run at `path`; says what it did."""
+    if not path.exists():
+        return f"{readme}: its speed block is left as it is: no {path} yet"
+    before, _, after = _split(readme)
+    pathlib.Path(readme).write_text(before + _block_of(path)[0] + after,
                                     encoding="utf-8")
+    return f"{readme}: its speed block written from {path}"
 
 
-def differences(readme, new_block):
-    """A diff of the README's block against the block given; empty when
-    they are the same."""
-    _, current, _ = _split(_read(readme))
-    return "".join(difflib.unified_diff(
-        current.splitlines(keepends=True), new_block.splitlines(keepends=True),
-        f"{readme} (as it stands)", "the block its JSON gives"))
+def check(readme, path):
+    """What keeps the README's block from being what the run at `path`
+    gives: how they differ, and a clang++ run beside it of another
+    commit."""
+    new_block, clang = _block_of(path)
+    try:
+        current = _split(readme)[1]
+    except MarkersMissing as error:
+        return [f"{readme}: {error}"]
+    diff = "".join(difflib.unified_diff(
+        current.splitlines(True), new_block.splitlines(True),
+        f"{readme} (as it stands)", f"the block {path} gives"))
+    problems = [f"{readme}'s speed block is not what {path} gives:\n{diff}"
+                ] if diff else []
+    commits = {load_run(p)["meta"].get("source_commit") for p in (path, clang)
+               if p.exists()} - {None}
+    if len(commits) > 1:
+        problems.append(f"{path} and {clang} measure other commits "
+                        f"({', '.join(sorted(commits))}): run both from one")
+    return problems

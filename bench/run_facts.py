@@ -1,6 +1,6 @@
 """What a benchmark run needs, and the facts about the machine and the
-tree that it records: each read without failing, "unknown" where it cannot
-be read."""
+tree that it records, each read without failing ("unknown" where it
+cannot be)."""
 import json
 import os
 import pathlib
@@ -9,6 +9,8 @@ import re
 import shutil
 import subprocess
 
+import readme_speed
+
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 # What a run measures, besides the toolchain: a published run comes from a
 # tree where none of these differs from HEAD.
@@ -16,7 +18,7 @@ MEASURED = ("src", "bench", "tests/support", "CMakeLists.txt",
             "CMakePresets.json", "debian/rules")
 
 
-def quiet_run(command):
+def quiet_run(*command):
     """The output of a command, or None where it fails or is missing."""
     try:
         return subprocess.run(command, text=True, stdout=subprocess.PIPE,
@@ -25,8 +27,22 @@ def quiet_run(command):
         return None
 
 
+def cpu_times():
+    """Per CPU number: (busy, total) jiffies since boot, from /proc/stat;
+    empty without a mounted /proc."""
+    times = {}
+    text = pathlib.Path("/proc/stat")
+    for line in text.read_text().splitlines() if text.exists() else []:
+        name, *fields = line.split()
+        if name.startswith("cpu") and name != "cpu":
+            values = [int(v) for v in fields[:8]]
+            idle = values[3] + values[4]  # idle and iowait
+            times[int(name[3:])] = (sum(values) - idle, sum(values))
+    return times
+
+
 def git(*arguments):
-    output = quiet_run(["git", "-C", str(ROOT), *arguments])
+    output = quiet_run("git", "-C", str(ROOT), *arguments)
     return None if output is None else output.strip()
 
 
@@ -41,14 +57,13 @@ def tree_state():
     if not git_checkout():
         return {"commit": "unknown", "source_commit": "unknown",
                 "changed": []}
-    changed = quiet_run(["git", "-C", str(ROOT), "status", "--porcelain",
-                         "--untracked-files=all", "--", *MEASURED])
-    changed = changed.splitlines() if changed else []
+    changed = quiet_run("git", "-C", str(ROOT), "status", "--porcelain",
+                        "--untracked-files=all", "--", *MEASURED)
+    changed = [line[3:] for line in (changed or "").splitlines()]
     dirty = "-dirty" if changed else ""
     return {"commit": git("rev-parse", "--short", "HEAD") + dirty,
             "source_commit": git("log", "-1", "--format=%h", "--",
-                                 *MEASURED) + dirty,
-            "changed": [line[3:] for line in changed]}
+                                 *MEASURED) + dirty, "changed": changed}
 
 
 def preset_compiler(preset):
@@ -67,62 +82,54 @@ def preset_compiler(preset):
     return None
 
 
-def draws_plot(parts):
-    return "random" in parts and "shapes" in parts
-
-
-def missing(args, parts, publishing):
+def missing(args, parts, publishing, state, readme):
     """(Debian package or None, what is missing) for each thing this run
-    needs and cannot find."""
-    compiler = preset_compiler(args.preset)
-    programs = [("cmake", "cmake", "builds the runner"),
-                ("ninja", "ninja-build", "the presets' build tool")]
-    if compiler:
-        programs.append((compiler, "clang" if "clang" in compiler else "g++",
-                         f"the compiler of the {args.preset} preset"))
-    if draws_plot(parts):
-        programs.append(("gnuplot", "gnuplot-nox", "draws the plot"))
-    if "builds" in parts:
-        programs += [("make", "make", "reads debian/rules' flags"),
-                     ("dpkg-buildflags", "dpkg-dev", "the packaged build's "
-                      "flags")]
+    needs and cannot find, a published run's needs included."""
+    compiler = preset_compiler(args.preset) or "c++"
+    builds = "builds" in parts
+    why_git = " and ".join(
+        ([f"--against {args.against} reads it"] if args.against else []) +
+        (["a published run records its commit"] if publishing else []))
+    tools = [  # (needed, program, package, why)
+        (True, "cmake", "cmake", "builds the runner"),
+        (True, "ninja", "ninja-build", "the presets' build tool"),
+        (True, compiler, "clang" if "clang" in compiler else "g++",
+         f"the compiler of the {args.preset} preset"),
+        ("random" in parts and "shapes" in parts, "gnuplot", "gnuplot-nox",
+         "draws the plot"),
+        (builds, "make", "make", "reads debian/rules' flags"),
+        (builds, "dpkg-buildflags", "dpkg-dev", "the packaged build's flags"),
+        (bool(why_git), "git", "git", why_git)]
     lacking = [(package, f"{program} ({why})")
-               for program, package, why in programs
-               if shutil.which(program) is None]
+               for needed, program, package, why in tools
+               if needed and shutil.which(program) is None]
     if not any(pathlib.Path(folder, "boost/sort/pdqsort/pdqsort.hpp").exists()
                for folder in ("/usr/include", "/usr/local/include")):
         lacking.append(("libboost-dev", "boost's sort headers (the runner "
                         "times pdqsort and spinsort)"))
-    why_git = " and ".join(
-        ([f"--against {args.against} reads it"] if args.against else []) +
-        (["a published run records its commit"] if publishing else []))
-    if why_git and shutil.which("git") is None:
-        lacking.append(("git", f"git ({why_git})"))
-    elif why_git and not git_checkout():
-        lacking.append((None, f"a git checkout: {ROOT} is not one "
-                        f"({why_git})"))
-    if not pathlib.Path("/proc/stat").exists():
-        lacking.append((None, "/proc/stat (a mounted /proc), which says "
-                        "which CPUs are quiet"))
-    return lacking
+    refusals = [
+        (why_git and shutil.which("git") and not git_checkout(),
+         f"a git checkout: {ROOT} is not one ({why_git})"),
+        (not cpu_times(), "/proc/stat (a mounted /proc), which says which "
+         "CPUs are quiet"),
+        (publishing and readme_speed.markers_missing(readme),
+         readme_speed.markers_missing(readme)),
+        (publishing and args.quick, "a --quick run is not one to publish: "
+         "give --out elsewhere, or leave --quick out"),
+        (publishing and state["changed"], "the published figures come from "
+         "a committed tree, and these differ from HEAD: " +
+         ", ".join(state["changed"]) + " (commit them, or give --out "
+         "elsewhere)")]
+    return lacking + [(None, what) for found, what in refusals if found]
 
 
 def machine():
-    """The CPU's model and count, from lscpu or, without /sys, from
-    /proc/cpuinfo; "unknown" where neither says."""
-    text = quiet_run(["lscpu"])
-    fields = {}
-    if text is not None:
-        fields = {k.strip(): v.strip() for k, v in
-                  (line.split(":", 1) for line in text.splitlines()
-                   if ":" in line)}
-    model = fields.get("Model name")
-    if model is None and pathlib.Path("/proc/cpuinfo").exists():
-        found = re.search(r"^model name\s*:\s*(.*)$",
-                          pathlib.Path("/proc/cpuinfo").read_text(), re.M)
-        model = found and found.group(1).strip()
-    count = fields.get("CPU(s)") or os.cpu_count() or "unknown"
-    return f"{model or 'unknown CPU'}, {count} CPUs"
+    """The CPU's model and count."""
+    cpuinfo = pathlib.Path("/proc/cpuinfo")
+    found = cpuinfo.exists() and re.search(r"^model name\s*:\s*(.*)$",
+                                           cpuinfo.read_text(), re.M)
+    model = found.group(1).strip() if found else "unknown CPU"
+    return f"{model}, {os.cpu_count() or 'unknown'} CPUs"
 
 
 def system():

@@ -1,45 +1,29 @@
-// The benchmark runner: sorts timed back to back, round by round, the one
-// kind of figure this machine allows. Its speed drifts by tens of per cent
-// over minutes, so a time measured alone says little, while two sorts timed
-// within one round see the same machine. For each job (a family, a shape
-// and a length) the runner takes the pool's next batch of tables each round
-// and times every contender of the family on fresh copies of that batch,
-// the order rotating from round to round, reversed every other cycle, so
-// that each contender goes first, and last, and follows each neighbour
-// equally often. It reports each contender's time of every round; the
-// ratios are taken round by round by bench/bench.py, which drives it.
+// The benchmark runner, which bench/bench.py drives: for each job (a
+// family, a shape, a length) it times every contender of the family, round
+// by round, on fresh copies of the same batch of tables, the order rotating
+// from round to round and reversed every other cycle (HACKING.md's method
+// says why), and writes each contender's time of every round to --report,
+// one JSON object a line. The merge sort's trace goes to standard output.
 //
-// The merge sort's trace goes where --sink says, for the whole process: to
-// /dev/null (its cheapest sink) or into a pipe read by a child `cat >
-// /dev/null` on --sink-cpu (what `program | consumer` costs). The report
-// goes to the original standard output, one JSON object a line.
-//
-// Usage: runner [--sink=null|pipe] [--sink-cpu=N] [--min-rounds=R]
-//               [--min-seconds=S] [--library=NAME=PATH.so]... job...
-//        runner --about    (its compiler, merge kernel, contenders, shapes)
+// Usage: runner --report=PATH [--min-rounds=R] [--min-seconds=S]
+//               [--library=NAME=PATH.so]... job...
 // where a job is merge:SHAPE:N (int64) or insertion:SHAPE:N (int32), SHAPE
 // a name from table_shapes.h. Each --library is a build of the module,
-// opened with dlopen(RTLD_LOCAL) so that it keeps its own copy, whose
-// triFusion and triInsertion join the families as triFusion@NAME and
-// triInsertion@NAME. The runner does not pin itself: bench/bench.py starts
-// it on the CPU it chose.
+// opened with dlopen(RTLD_LOCAL) so that it keeps its own copy, whose sorts
+// join the families as triFusion@NAME, triFusionFlux_null@NAME and
+// triInsertion@NAME.
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <sched.h>
-#include <sys/wait.h>
 #include <tris/tris.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <boost/sort/pdqsort/pdqsort.hpp>
 #include <boost/sort/spinsort/spinsort.hpp>
-#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -47,13 +31,22 @@
 #include "merge_floor.h"
 #include "table_shapes.h"
 
+// The merge kernel the module takes on this CPU, in the module's own words
+// (mergeKernelName). Of the header's placements the runner calls none.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#include <tris/detail/merge_vector.h>
+#pragma GCC diagnostic pop
+
 namespace {
 
 // --- The contenders -----------------------------------------------------
 
 // Each family's sorts share the module's signature, so that a library's
-// sort, looked up by name, is one more contender like the others.
+// sort, looked up by name, is one more contender like the others; the
+// silent call, triFusionFlux(A, n, NULL), is called through `silent`.
 using MergeSort = void (*)(std::int64_t*, std::size_t);
+using SilentSort = void (*)(std::int64_t*, std::size_t, std::FILE*);
 using InsertionSort = void (*)(std::int32_t*, std::int32_t);
 
 template <class Sort>
@@ -61,11 +54,9 @@ struct Contender {
   std::string key;
   Sort sort;
   bool sorts = true;  // false for the floor, which leaves the table as it is
+  SilentSort silent = nullptr;
 };
 
-void untracedFusion(std::int64_t* A, std::size_t n) {
-  triFusionFlux(A, n, nullptr);
-}
 void floorBare(std::int64_t* A, std::size_t n) { mergeFloorBare(A, n, stdout); }
 void floorCopyBack(std::int64_t* A, std::size_t n) {
   mergeFloorCopyBack(A, n, stdout);
@@ -89,11 +80,14 @@ void libstdcxxInsertion(std::int32_t* A, std::int32_t n) {
 void stdSort32(std::int32_t* A, std::int32_t n) { std::sort(A, A + n); }
 
 std::vector<Contender<MergeSort>> mergeContenders() {
-  return {
-      {"triFusion", triFusion},       {"triFusionFlux_null", untracedFusion},
-      {"stable_sort", stableSort64},  {"sort", stdSort64},
-      {"pdqsort", pdqSort64},         {"spinsort", spinSort64},
-      {"floor_F0", floorBare, false}, {"floor_F1", floorCopyBack, false}};
+  return {{"triFusion", triFusion},
+          {"triFusionFlux_null", nullptr, true, triFusionFlux},
+          {"stable_sort", stableSort64},
+          {"sort", stdSort64},
+          {"pdqsort", pdqSort64},
+          {"spinsort", spinSort64},
+          {"floor_F0", floorBare, false},
+          {"floor_F1", floorCopyBack, false}};
 }
 
 std::vector<Contender<InsertionSort>> insertionContenders() {
@@ -102,9 +96,33 @@ std::vector<Contender<InsertionSort>> insertionContenders() {
           {"sort", stdSort32}};
 }
 
+void sortTable(const Contender<MergeSort>& contender, std::int64_t* table,
+               std::size_t length) {
+  if (contender.silent != nullptr) {
+    contender.silent(table, length, nullptr);
+  } else {
+    contender.sort(table, length);
+  }
+}
+
+void sortTable(const Contender<InsertionSort>& contender, std::int32_t* table,
+               std::size_t length) {
+  contender.sort(table, static_cast<std::int32_t>(length));
+}
+
 [[noreturn]] void fail(const char* what, const std::string& detail) {
   std::fprintf(stderr, "runner: %s%s\n", what, detail.c_str());
   std::exit(2);
+}
+
+// POSIX guarantees that a function's address from dlsym converts so.
+template <class Function>
+Function symbol(void* library, const char* name, const std::string& path) {
+  void* const found = ::dlsym(library, name);
+  if (found == nullptr) {
+    fail("lacks the sorts: ", path);
+  }
+  return reinterpret_cast<Function>(found);
 }
 
 // Adds the sorts of the build at `path` to both families.
@@ -115,31 +133,23 @@ void loadLibrary(const std::string& name, const std::string& path,
   if (library == nullptr) {
     fail("", ::dlerror());
   }
-  // POSIX guarantees that a function's address from dlsym converts so.
-  const auto fusion =
-      reinterpret_cast<MergeSort>(::dlsym(library, "triFusion"));
-  const auto insert =
-      reinterpret_cast<InsertionSort>(::dlsym(library, "triInsertion"));
-  if (fusion == nullptr || insert == nullptr) {
-    fail("lacks the sorts: ", path);
-  }
-  merge.push_back({"triFusion@" + name, fusion});
-  insertion.push_back({"triInsertion@" + name, insert});
+  merge.push_back(
+      {"triFusion@" + name, symbol<MergeSort>(library, "triFusion", path)});
+  merge.push_back({"triFusionFlux_null@" + name, nullptr, true,
+                   symbol<SilentSort>(library, "triFusionFlux", path)});
+  insertion.push_back({"triInsertion@" + name,
+                       symbol<InsertionSort>(library, "triInsertion", path)});
 }
 
 // --- The tables ---------------------------------------------------------
 
-// Sorting one same small table over and over would let the branch predictor
-// learn its comparisons and flatter the branchy sorts; a batch of some 2^16
-// elements in all is past what it learns and still fits in the L2 cache.
-// Large tables come one to a batch, and a pool of at least four still
-// varies the input from round to round.
+// A batch past what the branch predictor learns, within the L2 cache; a
+// pool of several batches, so that the input changes from round to round.
 constexpr std::size_t kBatchElements = std::size_t{1} << 16;
 constexpr std::size_t kLeastPoolTables = 4;
 
-// The tables of a job, from a seed fixed by the length, so that every
-// contender and every process sees the same inputs; the int32 tables are
-// the int64 ones narrowed (see makeTable).
+// The tables of a job, from a seed fixed by the length: every process
+// sees the same inputs (the int32 ones narrowed, see makeTable).
 template <class Int>
 std::vector<std::vector<Int>> makePool(Shape shape, std::size_t length,
                                        std::size_t tables) {
@@ -155,8 +165,7 @@ std::vector<std::vector<Int>> makePool(Shape shape, std::size_t length,
 // --- The rounds ---------------------------------------------------------
 
 struct Options {
-  bool pipeSink = false;
-  int sinkCpu = -1;
+  std::string report;
   std::size_t minRounds = 12;
   double minSeconds = 0.5;
 };
@@ -189,12 +198,6 @@ std::vector<std::size_t> roundOrder(std::size_t round, std::size_t count) {
   return order;
 }
 
-// The module's two signatures, one call for both.
-template <class Int, class Count>
-void sortTable(void (*sort)(Int*, Count), Int* table, std::size_t length) {
-  sort(table, static_cast<Count>(length));
-}
-
 // The storage of one job's rounds, kept from round to round so that the
 // heap looks the same to every round.
 template <class Int>
@@ -223,7 +226,7 @@ bool round(const std::vector<Contender<Sort>>& contenders,
     }
     const auto start = std::chrono::steady_clock::now();
     for (std::size_t t = 0; t < batch.tables; ++t) {
-      sortTable(contenders[c].sort, batch.work.data() + t * length, length);
+      sortTable(contenders[c], batch.work.data() + t * length, length);
     }
     // The trace a sort leaves in stdout's buffer is part of its cost.
     std::fflush(stdout);
@@ -279,10 +282,10 @@ void runJob(std::FILE* report, const Options& options,
     fail("a sort left a table unsorted, or unlike the others: ", job.family);
   }
   std::fprintf(report,
-               R"({"family": "%s", "shape": "%s", "n": %zu, "sink": "%s", )"
+               R"({"family": "%s", "shape": "%s", "n": %zu, )"
                R"("batch": %zu, "rounds": %zu, "ns": {)",
                job.family.c_str(), shapeName(job.shape), job.length,
-               options.pipeSink ? "pipe" : "null", batch.tables, rounds);
+               batch.tables, rounds);
   for (std::size_t c = 0; c < count; ++c) {
     std::fprintf(report, R"(%s"%s": [)", c == 0 ? "" : ", ",
                  contenders[c].key.c_str());
@@ -305,42 +308,6 @@ const char* compiler() {
 #endif
 }
 
-// The merge kernel this CPU gets: the module takes its AVX-512 one where the
-// CPU has AVX-512F, unless built with TRIS_VECTOR_MERGE=OFF (which reaches
-// this file too), else the portable one. Every figure depends on which, so
-// each run records it.
-const char* mergeKernel() {
-#if defined(__x86_64__) && (!defined(TRIS_VECTOR_MERGE) || TRIS_VECTOR_MERGE)
-  if (__builtin_cpu_supports("avx512f")) {
-    return "avx512f";
-  }
-#endif
-  return "portable";
-}
-
-template <class Sort>
-void printKeys(const char* family, const std::vector<Contender<Sort>>& list) {
-  std::printf(R"("%s": [)", family);
-  for (std::size_t c = 0; c < list.size(); ++c) {
-    std::printf(R"(%s"%s")", c == 0 ? "" : ", ", list[c].key.c_str());
-  }
-  std::printf("]");
-}
-
-void printAbout() {
-  std::printf(R"({"compiler": "%s", "merge_kernel": "%s", )", compiler(),
-              mergeKernel());
-  printKeys("merge", mergeContenders());
-  std::printf(", ");
-  printKeys("insertion", insertionContenders());
-  std::printf(R"(, "shapes": [)");
-  for (const Shape shape : kAllShapes) {
-    std::printf(R"(%s"%s")", shape == kAllShapes[0] ? "" : ", ",
-                shapeName(shape));
-  }
-  std::printf("]}\n");
-}
-
 bool parseJob(const std::string& text, Job* job) {
   const std::size_t first = text.find(':');
   const std::size_t second = text.find(':', first + 1);
@@ -354,53 +321,6 @@ bool parseJob(const std::string& text, Job* job) {
   return (job->family == "merge" || job->family == "insertion") &&
          *end == '\0' && job->length > 0 &&
          shapeNamed(shape.c_str(), &job->shape);
-}
-
-// Points descriptor 1 at the sink and returns a stream on the original
-// standard output, for the report. For a pipe, `*reader` is the child that
-// drains it.
-std::FILE* divertStdout(const Options& options, pid_t* reader) {
-  std::fflush(stdout);
-  const int report = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
-  int sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (report < 0 || sink < 0) {
-    fail("cannot open /dev/null: ", std::strerror(errno));
-  }
-  *reader = -1;
-  if (options.pipeSink) {
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) {
-      fail("cannot make the pipe: ", std::strerror(errno));
-    }
-    *reader = ::fork();
-    if (*reader == 0) {
-      if (options.sinkCpu >= 0) {
-        cpu_set_t cpus;
-        CPU_ZERO(&cpus);
-        CPU_SET(static_cast<unsigned>(options.sinkCpu), &cpus);
-        ::sched_setaffinity(0, sizeof cpus, &cpus);
-      }
-      ::dup2(ends[0], STDIN_FILENO);
-      ::dup2(sink, STDOUT_FILENO);
-      ::execlp("cat", "cat", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    if (*reader < 0) {
-      fail("cannot start the pipe's reader: ", std::strerror(errno));
-    }
-    ::close(ends[0]);
-    ::close(sink);
-    sink = ends[1];
-  }
-  if (::dup2(sink, STDOUT_FILENO) < 0) {
-    fail("cannot redirect the trace: ", std::strerror(errno));
-  }
-  ::close(sink);
-  std::FILE* const out = ::fdopen(report, "w");
-  if (out == nullptr) {
-    fail("cannot write the report: ", std::strerror(errno));
-  }
-  return out;
 }
 
 }  // namespace
@@ -417,14 +337,8 @@ int main(int argc, char** argv) {
     const std::string value =
         equals == std::string::npos ? "" : argument.substr(equals + 1);
     Job job;
-    if (argument == "--about") {
-      printAbout();
-      return 0;
-    }
-    if (name == "--sink" && (value == "null" || value == "pipe")) {
-      options.pipeSink = value == "pipe";
-    } else if (name == "--sink-cpu" && !value.empty()) {
-      options.sinkCpu = std::atoi(value.c_str());
+    if (name == "--report" && !value.empty()) {
+      options.report = value;
     } else if (name == "--min-rounds" && !value.empty()) {
       options.minRounds = std::strtoul(value.c_str(), nullptr, 10);
     } else if (name == "--min-seconds" && !value.empty()) {
@@ -438,24 +352,22 @@ int main(int argc, char** argv) {
       fail("not an option or a job: ", argument);
     }
   }
-  pid_t reader = -1;
-  std::FILE* const report = divertStdout(options, &reader);
+  std::FILE* const report = std::fopen(options.report.c_str(), "w");
+  if (report == nullptr) {
+    fail("cannot write the report: ", options.report);
+  }
+  // The report's first line: what every figure depends on, the build's
+  // compiler and the merge kernel this CPU gets.
   std::fprintf(report,
                R"({"compiler": "%s", "merge_kernel": "%s", "cpu": %d})"
                "\n",
-               compiler(), mergeKernel(), ::sched_getcpu());
+               compiler(), mergeKernelName(), ::sched_getcpu());
   for (const Job& job : jobs) {
     if (job.family == "merge") {
       runJob<std::int64_t>(report, options, merge, job);
     } else {
       runJob<std::int32_t>(report, options, insertion, job);
     }
-  }
-  // The reader ends when the pipe's last writer is gone.
-  std::fflush(stdout);
-  ::close(STDOUT_FILENO);
-  if (reader > 0) {
-    ::waitpid(reader, nullptr, 0);
   }
   return std::fclose(report) == 0 ? 0 : 1;
 }
