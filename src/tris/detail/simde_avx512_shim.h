@@ -14,13 +14,15 @@
 #include <cstdint>
 #include <cstring>
 
+// The names are the intrinsics', which are reserved to the implementation
+// that this header stands in for.
+// NOLINTBEGIN(bugprone-reserved-identifier)
+
 // The mask types. A typedef may be repeated with the same type, so one
 // that a newer SIMDe (or the compiler's own intrinsics headers, which
 // SIMDe then builds on) gives agrees with these.
-// NOLINTBEGIN(bugprone-reserved-identifier,readability-identifier-naming)
 using __mmask8 = simde__mmask8;
 using __mmask16 = simde__mmask16;
-// NOLINTEND(bugprone-reserved-identifier,readability-identifier-naming)
 
 // Internal linkage, for the reason HACKING.md's layout gives: definitions
 // in a header are meant here.
@@ -114,5 +116,6 @@ inline simde__m512i emulatedShuffleEpi32(simde__m512i keys, int order) {
 
 }  // namespace
 // NOLINTEND(misc-definitions-in-headers)
+// NOLINTEND(bugprone-reserved-identifier)
 
 #endif  // TRIS_DETAIL_SIMDE_AVX512_SHIM_H
