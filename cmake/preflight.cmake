@@ -135,6 +135,19 @@ headers (-DTRIS_BENCHMARKS=OFF builds without it)")
   endif()
 endif()
 
+# The emulated vector merge compiles the kernel against SIMDe's AVX-512,
+# which is header-only and the same for every architecture: a cross build
+# takes it from the build machine's /usr/include too.
+if(TRIS_EMULATED_VECTOR_MERGE)
+  find_path(tris_found_simde NAMES simde/x86/avx512.h
+            PATHS /usr/local/include /usr/include NO_CACHE
+            NO_CMAKE_FIND_ROOT_PATH)
+  if(NOT tris_found_simde)
+    tris_missing(libsimde-dev "the emulated vector merge needs SIMDe's \
+headers (-DTRIS_EMULATED_VECTOR_MERGE=OFF builds without it)")
+  endif()
+endif()
+
 # A standard library or sanitizer runtime the flags ask for: link a
 # program with them now, so that its absence is named. Once CMake has set
 # up the compiler in this folder, that has been seen to work. The presets

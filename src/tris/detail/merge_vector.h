@@ -5,12 +5,18 @@
 // only where vectorMergeRunsHere() says the CPU has it. Elsewhere, and in a
 // build with TRIS_VECTOR_MERGE=0, this header declares nothing but that
 // answer and the kernel's name, and the module compiles as it would without it.
+// A test build with TRIS_EMULATED_VECTOR_MERGE=1 compiles the same functions
+// on any architecture against SIMDe's portable AVX-512 and takes them on
+// every CPU, so that the kernel is tested wherever the tests run.
 // Internal to the module: included by tris.cpp alone, never installed.
 #ifndef TRIS_DETAIL_MERGE_VECTOR_H
 #define TRIS_DETAIL_MERGE_VECTOR_H
 
-#if defined(__x86_64__) && (!defined(TRIS_VECTOR_MERGE) || TRIS_VECTOR_MERGE)
+#if defined(TRIS_EMULATED_VECTOR_MERGE) && TRIS_EMULATED_VECTOR_MERGE
 #define TRIS_HAS_VECTOR_MERGE 1
+#elif defined(__x86_64__) && (!defined(TRIS_VECTOR_MERGE) || TRIS_VECTOR_MERGE)
+#define TRIS_HAS_VECTOR_MERGE 1
+#define TRIS_NATIVE_VECTOR_MERGE 1
 #else
 #define TRIS_HAS_VECTOR_MERGE 0
 #endif
@@ -20,7 +26,11 @@
 #define TRIS_VECTOR_FEATURE "avx512f"
 
 #if TRIS_HAS_VECTOR_MERGE
+#ifdef TRIS_NATIVE_VECTOR_MERGE
 #include <immintrin.h>
+#else
+#include <tris/detail/simde_avx512_shim.h>
+#endif
 #include <tris/detail/merge_placements.h>
 
 #include <algorithm>
@@ -35,6 +45,7 @@ namespace {
 
 #if TRIS_HAS_VECTOR_MERGE
 
+#ifdef TRIS_NATIVE_VECTOR_MERGE
 // Whether this CPU runs the vector merge. __builtin_cpu_supports reads what
 // the compiler's runtime found when the program started (a constructor of
 // its own, which runs before any function of the module can be called
@@ -54,6 +65,13 @@ inline bool vectorMergeRunsHere() {
 #define TRIS_VECTOR_TARGET __attribute__((target(TRIS_VECTOR_FEATURE)))
 #define TRIS_VECTOR_STEP \
   __attribute__((target(TRIS_VECTOR_FEATURE), always_inline))
+#else
+// Emulated, the vector merge runs on every CPU, in the baseline's code.
+constexpr bool vectorMergeRunsHere() { return true; }
+
+#define TRIS_VECTOR_TARGET
+#define TRIS_VECTOR_STEP __attribute__((always_inline))
+#endif
 
 // 16 keys, lanes 0 to 7 in `low` and 8 to 15 in `high`.
 struct KeyBlock {
@@ -337,8 +355,13 @@ constexpr bool vectorMergeRunsHere() { return false; }
 #endif
 
 // The names of the two kernels for the long merges of values that mix, and
-// of the one that places them on this machine.
+// of the one that places them on this machine; the emulated vector kernel is
+// named apart, so that no log takes it for a native run.
+#if TRIS_HAS_VECTOR_MERGE && !defined(TRIS_NATIVE_VECTOR_MERGE)
+constexpr const char kVectorKernelName[] = TRIS_VECTOR_FEATURE "_emulated";
+#else
 constexpr const char kVectorKernelName[] = TRIS_VECTOR_FEATURE;
+#endif
 constexpr const char kPortableKernelName[] = "portable";
 
 inline const char* mergeKernelName() {
