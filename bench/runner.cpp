@@ -39,8 +39,6 @@
 
 namespace {
 
-// --- The contenders -----------------------------------------------------
-
 // A family's sorts share the module's signature, so that a library's sort,
 // looked up by name, is one more contender like the others; the silent
 // call, triFusionFlux(A, n, NULL), goes through `silent`.
@@ -52,7 +50,6 @@ struct Contender {
   Sort sort;
   bool sorts = true;  // false for the floor, which leaves the table as it is
   Silent silent = nullptr;
-
   void operator()(Int* table, std::size_t length) const {
     if (silent != nullptr) {
       silent(table, static_cast<Length>(length), nullptr);
@@ -69,10 +66,8 @@ void floorCopyBack(std::int64_t* A, std::size_t n) {
   mergeFloorCopyBack(A, n, stdout);
 }
 void stableSort(std::int64_t* A, std::size_t n) { std::stable_sort(A, A + n); }
-template <class Int, class Length>
-void stdSort(Int* A, Length n) {
-  std::sort(A, A + n);
-}
+void stdSort64(std::int64_t* A, std::size_t n) { std::sort(A, A + n); }
+void stdSort32(std::int32_t* A, std::int32_t n) { std::sort(A, A + n); }
 // The fastest unstable and stable sorts a user could pick instead, as
 // Debian ships them (libboost-dev).
 void pdqSort(std::int64_t* A, std::size_t n) { boost::sort::pdqsort(A, A + n); }
@@ -117,14 +112,10 @@ void loadLibrary(const std::string& name, const std::string& path,
        symbol<InsertionContender::Sort>(library, "triInsertion", path)});
 }
 
-// --- The tables and the rounds -----------------------------------------
-
-// A batch past what the branch predictor learns, within the L2 cache; a
-// pool of several batches, so that the input changes from round to round.
+// A round's batch, its pool and the cap on rounds (in whole cycles, whatever
+// --min-seconds asks) are as HACKING.md's method gives them.
 constexpr std::size_t kBatchElements = std::size_t{1} << 16;
 constexpr std::size_t kLeastPoolTables = 4;
-// Rounds stop at about this many, in whole cycles, even when --min-seconds
-// asks for more.
 constexpr std::size_t kMaxRounds = 240;
 
 struct Options {
@@ -139,10 +130,9 @@ struct Job {
   std::size_t length = 0;
 };
 
-// A job's tables, from a seed fixed by the length, so that every process
-// sees the same inputs (the int32 ones narrowed, see makeTable), and the
-// storage of its rounds, kept from round to round so that the heap looks
-// the same to every round.
+// A job's tables, from a seed fixed by the length so that every process
+// sees the same inputs (the int32 ones narrowed), and its rounds' storage,
+// kept from round to round so that the heap looks the same to every round.
 template <class Int>
 struct Batch {
   explicit Batch(const Job& job)
@@ -151,8 +141,7 @@ struct Batch {
         work(tables * length) {
     std::mt19937_64 random(length);
     while (pool.size() < std::max(tables, kLeastPoolTables)) {
-      const std::vector<std::int64_t> wide =
-          makeTable(job.shape, length, random);
+      const auto wide = makeTable(job.shape, length, random);
       pool.emplace_back(wide.begin(), wide.end());
     }
   }
@@ -191,8 +180,7 @@ bool timeRound(const Contenders& contenders, std::size_t round,
   bool sortedYet = false;
   for (const std::size_t c : roundOrder(round, contenders.size())) {
     for (std::size_t t = 0; t < batch.tables; ++t) {
-      const std::vector<Int>& table =
-          batch.pool[(first + t) % batch.pool.size()];
+      const auto& table = batch.pool[(first + t) % batch.pool.size()];
       std::copy(table.begin(), table.end(), &batch.work[t * batch.length]);
     }
     const auto start = std::chrono::steady_clock::now();
@@ -244,11 +232,8 @@ void runJob(std::FILE* report, const Options& options,
   if (!agreed) {
     fail("a sort left a table unsorted, or unlike the others: ", job.family);
   }
-  std::fprintf(report,
-               R"({"family": "%s", "shape": "%s", "n": %zu, )"
-               R"("batch": %zu, "rounds": %zu, "ns": {)",
-               job.family.c_str(), shapeName(job.shape), job.length,
-               batch.tables, rounds);
+  std::fprintf(report, R"({"family": "%s", "shape": "%s", "n": %zu, "ns": {)",
+               job.family.c_str(), shapeName(job.shape), job.length);
   for (std::size_t c = 0; c < count; ++c) {
     std::fprintf(report, R"(%s"%s": [)", c == 0 ? "" : ", ",
                  contenders[c].key.c_str());
@@ -261,15 +246,11 @@ void runJob(std::FILE* report, const Options& options,
   std::fflush(report);
 }
 
-// --- The process --------------------------------------------------------
-
-const char* compiler() {
 #ifdef __clang__
-  return "clang++ " __clang_version__;
+constexpr const char* kCompiler = "clang++ " __clang_version__;
 #else
-  return "g++ " __VERSION__;
+constexpr const char* kCompiler = "g++ " __VERSION__;
 #endif
-}
 
 bool parseJob(const std::string& text, Job* job) {
   const std::size_t first = text.find(':');
@@ -295,7 +276,7 @@ int main(int argc, char** argv) {
       {"triFusion", triFusion},
       {"triFusionFlux_null", nullptr, true, triFusionFlux},
       {"stable_sort", stableSort},
-      {"sort", stdSort},
+      {"sort", stdSort64},
       {"pdqsort", pdqSort},
       {"spinsort", spinSort},
       {"floor_F0", floorBare, false},
@@ -303,13 +284,14 @@ int main(int argc, char** argv) {
   std::vector<InsertionContender> insertion = {
       {"triInsertion", triInsertion},
       {"insertion_sort", libstdcxxInsertion},
-      {"sort", stdSort}};
+      {"sort", stdSort32}};
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     const std::size_t equals = argument.find('=');
     const std::string name = argument.substr(0, equals);
     const std::string value =
         equals == std::string::npos ? "" : argument.substr(equals + 1);
+    const std::size_t at = value.find('=');
     Job job;
     if (name == "--report" && !value.empty()) {
       options.report = value;
@@ -317,8 +299,7 @@ int main(int argc, char** argv) {
       options.minRounds = std::strtoul(value.c_str(), nullptr, 10);
     } else if (name == "--min-seconds" && !value.empty()) {
       options.minSeconds = std::strtod(value.c_str(), nullptr);
-    } else if (name == "--library" && value.find('=') != std::string::npos) {
-      const std::size_t at = value.find('=');
+    } else if (name == "--library" && at != std::string::npos) {
       loadLibrary(value.substr(0, at), value.substr(at + 1), merge, insertion);
     } else if (parseJob(argument, &job)) {
       jobs.push_back(job);
@@ -335,7 +316,7 @@ int main(int argc, char** argv) {
   std::fprintf(report,
                R"({"compiler": "%s", "merge_kernel": "%s"})"
                "\n",
-               compiler(), mergeKernelName());
+               kCompiler, mergeKernelName());
   for (const Job& job : jobs) {
     if (job.family == "merge") {
       runJob<std::int64_t>(report, options, merge, job);
