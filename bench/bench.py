@@ -1,25 +1,13 @@
 #!/usr/bin/env python3
-"""Runs the benchmark and writes the figures that the docs quote.
+"""Runs the benchmark and writes the figures that the docs quote;
+HACKING.md's Performance section says what it measures and how.
 
-Builds the preset's runner (bench/runner.cpp) and starts it several times,
-each process pinned to the quietest CPU it may use, with an environment of
-another size each (which moves the stack and the heap against each other):
-with the merge sort's trace to /dev/null, through a pipe that `cat` drains
-on another quiet CPU, and beside other builds of the module (the builds
-part, build_libraries). Each process gives, per job, the median over its
-rounds of each ratio of two sorts timed in the same round; each figure is
-the median of those over the processes, with their range.
-
-Usage: bench/bench.py [--preset bench|bench-clang] [--processes 5]
-                      [--parts random,shapes,insertion,builds]
-                      [--against REV] [--quick] [--out PREFIX]
-       bench/bench.py --redraw docs/benchmarks.json   (its .md and .png again)
-       bench/bench.py --check-readme docs/benchmarks.json
-PREFIX (default docs/benchmarks, docs/benchmarks-clang for bench-clang,
-build/PRESET/benchmarks with --quick) names the .json, .md and .png.
-TRIS_BENCH_CPU and TRIS_BENCH_SINK_CPU choose the CPUs instead. Writing
-or redrawing the published files also rewrites the README's speed block;
-what a run needs (run_facts.missing) is checked before anything is built.
+The runner (bench/runner.cpp) runs in several processes, the merge sort's
+trace to /dev/null and through a pipe that `cat` drains on another quiet
+CPU. --out PREFIX names the .json, .md and .png (docs/benchmarks,
+docs/benchmarks-clang for bench-clang, build/PRESET/benchmarks with
+--quick); writing or redrawing the published files also rewrites the
+README's speed block. What a run needs: run_facts.missing.
 """
 import argparse
 import datetime
@@ -43,9 +31,9 @@ from run_facts import (ROOT, cpu_times, machine, missing,  # noqa: E402
                        system, tree_state)
 
 RANDOM_LENGTHS = (16, 64, 256, 1024, 4096, 10000, 100000, 1000000)
-INSERTION_JOBS = ([("random", n) for n in (8, 16, 64, 256, 10000)] +
-                  [("ascending", 16), ("ascending", 10000),
-                   ("descending", 10000)])
+INSERTION_JOBS = ([f"insertion:random:{n}" for n in (8, 16, 64, 256, 10000)]
+                  + ["insertion:ascending:16", "insertion:ascending:10000",
+                     "insertion:descending:10000"])
 BUILD_JOBS = ([f"merge:random:{n}" for n in (16, 1000, 10000, 1000000)] +
               [f"insertion:random:{n}" for n in (8, 16, 256, 10000)])
 PUBLISHED = ROOT / "docs" / "benchmarks"
@@ -64,82 +52,56 @@ def run(command, **options):
                           stdout=subprocess.PIPE, **options).stdout
 
 
-# --- Choosing the CPUs ---------------------------------------------------
-
-def chosen_cpu(variable, allowed):
-    value = os.environ.get(variable)
-    if value is not None and (not value.isdigit() or int(value) not in allowed):
-        sys.exit(f"bench.py: {variable}={value} is not one of the CPUs this "
-                 f"process may run on: {sorted(allowed)}")
-    return None if value is None else int(value)
-
-
 def choose_cpus():
     """The quietest two of the CPUs this process may run on (its affinity
     mask, not a count), busy measured over a second, for the runner and the
     pipe's reader; waits up to a minute for one to be quiet."""
     allowed = os.sched_getaffinity(0)
-    bench = chosen_cpu("TRIS_BENCH_CPU", allowed)
-    sink = chosen_cpu("TRIS_BENCH_SINK_CPU", allowed)
-    for waited in range(PATIENCE + 1):
+    for _ in range(PATIENCE + 1):
         before = cpu_times()
         time.sleep(1)
         after = cpu_times()
         busy = {cpu: (after[cpu][0] - before[cpu][0]) /
                 max(1, after[cpu][1] - before[cpu][1]) for cpu in allowed}
         quiet = sorted(allowed, key=lambda cpu: (round(busy[cpu], 2), -cpu))
-        candidate = quiet[0] if bench is None else bench
-        if busy[candidate] <= QUIET:
+        if busy[quiet[0]] <= QUIET:
             break
-        if waited == 0:
-            log(f"waiting for a quiet CPU (CPU {candidate} was "
-                f"{100 * busy[candidate]:.0f} % busy)")
-    others = [cpu for cpu in quiet if cpu != candidate] or [candidate]
-    return candidate, others[0] if sink is None else sink, busy[candidate]
+    return quiet[0], (quiet[1:] or quiet)[0], busy[quiet[0]]
 
 
-def pinned(cpu):
-    return lambda: os.sched_setaffinity(0, {cpu})
-
-
-# --- The builds ----------------------------------------------------------
-
-def rules_flags():
-    """The compile and link flags debian/rules hands to the build."""
+def packaged_options():
+    """The CMake options that build the module with the flags debian/rules
+    hands to the build."""
     text = run(["make", "-s", "--no-print-directory", "-f", "debian/rules",
                 "--eval", "tris-flags:; @echo \"$$(dpkg-buildflags --get "
                 "CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)|"
                 "$$(dpkg-buildflags --get LDFLAGS)\"", "tris-flags"], cwd=ROOT)
-    return tuple(text.strip().split("|"))
+    compile_flags, link_flags = text.strip().split("|")
+    return ["-DCMAKE_BUILD_TYPE=None", f"-DCMAKE_CXX_FLAGS={compile_flags}",
+            f"-DCMAKE_SHARED_LINKER_FLAGS={link_flags}"]
 
 
-def build_library(folder, source, compiler, build_type, flags, options):
-    """A shared libtris, built afresh in `folder`; returns its path."""
+def build_library(folder, source, compiler, options):
+    """A shared libtris built afresh in `folder`; returns its path."""
     subprocess.run(["rm", "-rf", str(folder)], check=True)
     run(["cmake", "-S", str(source), "-B", str(folder), "-G", "Ninja",
-         f"-DCMAKE_CXX_COMPILER={compiler}", f"-DCMAKE_BUILD_TYPE={build_type}",
-         "-DBUILD_SHARED_LIBS=ON", "-DBUILD_TESTING=OFF", "-DTRIS_INSTALL=OFF",
-         f"-DCMAKE_CXX_FLAGS={flags[0]}",
-         f"-DCMAKE_SHARED_LINKER_FLAGS={flags[1]}", *options])
+         f"-DCMAKE_CXX_COMPILER={compiler}", "-DBUILD_SHARED_LIBS=ON",
+         "-DBUILD_TESTING=OFF", "-DTRIS_INSTALL=OFF", "-DCMAKE_CXX_FLAGS=",
+         "-DCMAKE_SHARED_LINKER_FLAGS=", *options])
     run(["cmake", "--build", str(folder), "--target", "tris"])
     return str(sorted(folder.glob("libtris.so.*.*.*"))[0])
 
 
 def build_libraries(preset, against):
-    """The builds loaded beside the runner's own module, by name, and how
-    each was built: Release (the kernels' figures come from it and the next
-    one), Release without the vector merge, as the Debian package builds
-    it, at its other -O level and, with --against, at that revision."""
+    """The builds of the builds part, by name (HACKING.md's method lists
+    them), and the options each was built with."""
     folder = ROOT / "build" / preset / "libraries"
     cache = (ROOT / "build" / preset / "CMakeCache.txt").read_text()
     compiler = re.search(r"^CMAKE_CXX_COMPILER:\w+=(.*)$", cache, re.M)[1]
-    packaged, plain = rules_flags(), ("", "")
-    level = "-O2" if "-O3" in packaged[0] else "-O3"
-    other = (re.sub(r"-O[0-9s]", level, packaged[0]), packaged[1])
-    builds = {"release": (ROOT, "Release", plain, []),
-              "portable": (ROOT, "Release", plain, ["-DTRIS_VECTOR_MERGE=OFF"]),
-              "packaged": (ROOT, "None", packaged, []),
-              f"packaged{level}": (ROOT, "None", other, [])}
+    release = ["-DCMAKE_BUILD_TYPE=Release"]
+    builds = {"release": (ROOT, release),
+              "portable": (ROOT, release + ["-DTRIS_VECTOR_MERGE=OFF"]),
+              "packaged": (ROOT, packaged_options())}
     if against:
         source = folder / "source-before"
         subprocess.run(["rm", "-rf", str(source)], check=True)
@@ -147,45 +109,35 @@ def build_libraries(preset, against):
         run(["git", "-C", str(ROOT), "archive", "-o", f"{source}.tar",
              against])
         run(["tar", "-x", "-f", f"{source}.tar", "-C", str(source)])
-        builds[against] = (source, "Release", plain, [])
+        builds[against] = (source, release)
     paths, described = {}, {}
-    for name, (source, build_type, flags, options) in builds.items():
+    for name, (source, options) in builds.items():
         log(f"building libtris: {name}")
-        paths[name] = build_library(folder / name, source, compiler,
-                                    build_type, flags, options)
-        described[name] = ", ".join(
-            [f"CMAKE_BUILD_TYPE={build_type}"] + [o[2:] for o in options] +
-            ([f"CXXFLAGS={flags[0]}"] if flags[0] else []) +
-            ([f"revision {against}"] if name == against else []))
+        paths[name] = build_library(folder / name, source, compiler, options)
+        described[name] = ", ".join([o[2:] for o in options] + (
+            [f"revision {against}"] if name == against else []))
     return paths, described
 
 
-# --- The processes -------------------------------------------------------
-
 def run_process(runner, jobs, sink, padding, args, libraries):
-    """One runner process, its trace to the sink; returns its CPU, its
-    header and its reports."""
+    """One runner process; returns its CPU, its header and its reports."""
     cpu, sink_cpu, busy = choose_cpus()
     log(f"  trace to {sink}: CPU {cpu} ({100 * busy:.0f} % busy before), "
         f"pipe read on {sink_cpu}; environment padded by {padding} bytes")
     command = [runner, f"--min-rounds={args.min_rounds}",
-               f"--min-seconds={args.min_seconds}"]
-    command += [f"--library={n}={p}" for n, p in libraries.items()]
-    with tempfile.NamedTemporaryFile("w+") as out:
-        reader = subprocess.Popen(
-            ["cat"], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
-            preexec_fn=pinned(sink_cpu)) if sink == "pipe" else None
-        try:
-            subprocess.run(command + [f"--report={out.name}"] + jobs,
-                           check=True, preexec_fn=pinned(cpu),
-                           stdout=reader.stdin if reader else
-                           subprocess.DEVNULL,
-                           env={"PATH": os.environ.get("PATH", "/usr/bin"),
-                                "TRIS_PADDING": "x" * padding})
-        finally:
-            if reader:
-                reader.stdin.close()
-                reader.wait()
+               f"--min-seconds={args.min_seconds}", *jobs,
+               *(f"--library={n}={p}" for n, p in libraries.items())]
+    # For /dev/null the reader is `true`, which reads nothing.
+    with tempfile.NamedTemporaryFile("w+") as out, subprocess.Popen(
+            ["cat" if sink == "pipe" else "true"], stdin=subprocess.PIPE,
+            stdout=subprocess.DEVNULL,
+            preexec_fn=lambda: os.sched_setaffinity(0, {sink_cpu})) as reader:
+        subprocess.run(command + [f"--report={out.name}"], check=True,
+                       preexec_fn=lambda: os.sched_setaffinity(0, {cpu}),
+                       stdout=reader.stdin
+                       if sink == "pipe" else subprocess.DEVNULL,
+                       env={"PATH": os.environ.get("PATH", "/usr/bin"),
+                            "TRIS_PADDING": "x" * padding})
         header, *reports = (json.loads(line) for line in out)
     return cpu, header, [dict(r, sink=sink, beside=bool(libraries))
                          for r in reports]
@@ -193,39 +145,32 @@ def run_process(runner, jobs, sink, padding, args, libraries):
 
 def summarise(reports):
     """Per job and pair of sorts, the median of each process's median
-    over its rounds of their ratio; per job and sort, of its times."""
-    ratios, times = {}, {}
+    over its rounds of their ratio."""
+    ratios = {}
     for rep in reports:
-        job = (rep["family"], rep["shape"], rep["n"], rep["sink"])
         ns = rep["ns"]
         # A run beside the libraries gives their figures alone; the
         # module's own come from the runs made for them.
         for contender in (c for c in ns if ("@" in c) == rep["beside"]):
             for reference in report.references(contender):
                 if reference in ns:
-                    ratios.setdefault(job + (contender, reference), []).append(
-                        statistics.median(a / b for a, b in zip(
-                            ns[contender], ns[reference])))
-            if not rep["beside"]:
-                times.setdefault(job + (contender,), []).append(
-                    statistics.median(ns[contender]))
-    keys = ("family", "shape", "n", "sink")
-    return ([dict(zip(keys + ("contender", "reference"), k),
-                  **report.spread(v)) for k, v in sorted(ratios.items())],
-            [dict(zip(keys + ("sort",), k), **report.spread(v))
-             for k, v in sorted(times.items())])
+                    key = (rep["family"], rep["shape"], rep["n"], rep["sink"],
+                           contender, reference)
+                    ratios.setdefault(key, []).append(statistics.median(
+                        a / b for a, b in zip(ns[contender], ns[reference])))
+    keys = ("family", "shape", "n", "sink", "contender", "reference")
+    return [dict(zip(keys, k), **report.spread(v))
+            for k, v in sorted(ratios.items())]
 
 
 def measure(args, parts, runner, libraries):
-    """Every process's reports, the CPUs they ran on and the runner's
-    header."""
+    """Every process's reports, the CPUs they ran on, a runner's header."""
     merge = ([f"merge:random:{n}" for n in RANDOM_LENGTHS]
              if "random" in parts else [])
     merge += [f"merge:{s}:{n}" for s in report.SHAPES for n in
               ((100000,) if args.quick else (100000, 1000000))
               if "shapes" in parts]
-    insertion = [f"insertion:{s}:{n}" for s, n in INSERTION_JOBS
-                 if "insertion" in parts]
+    insertion = INSERTION_JOBS if "insertion" in parts else []
     jobs = {"null": insertion + merge, "pipe": merge}
     reports, cpus = [], set()
     for process in range(args.processes):
@@ -244,8 +189,6 @@ def measure(args, parts, runner, libraries):
             reports += lines
     return reports, sorted(cpus), header
 
-
-# --- The run -------------------------------------------------------------
 
 def is_published(prefix):
     prefix = prefix.resolve()
@@ -275,7 +218,7 @@ def redraw(path, out):
 
 def arguments():
     parser = argparse.ArgumentParser(
-        description=__doc__.split("\n\n")[0],
+        description=__doc__,
         formatter_class=argparse.RawDescriptionHelpFormatter)
     for name, default in (("--preset", "bench"), ("--processes", 5),
                           ("--parts", "random,shapes,insertion,builds"),
@@ -309,11 +252,7 @@ def main():
     publishing, state = is_published(prefix), tree_state()
     lacking = missing(args, parts, publishing, state, README)
     if lacking:
-        packages = sorted({package for package, _ in lacking if package})
-        sys.exit("bench.py: this run cannot start; nothing was built:\n" +
-                 "\n".join(f"  {what}" for _, what in lacking) +
-                 (f"\nOn Debian: apt-get install {' '.join(packages)}"
-                  if packages else ""))
+        sys.exit(lacking)
     started = time.monotonic()
     run(["cmake", "--workflow", "--preset", args.preset], cwd=ROOT)
     libraries, described = (build_libraries(args.preset, args.against)
@@ -321,27 +260,22 @@ def main():
     reports, cpus, header = measure(
         args, parts, str(ROOT / "build" / args.preset / "bench" / "runner"),
         libraries)
-    ratios, times = summarise(reports)
-    results = {
-        "meta": {"command": shlex.join(["bench/bench.py", *sys.argv[1:]]),
-                 "machine": machine(), "system": system(),
-                 "compiler": header["compiler"].strip(),
-                 "merge_kernel": header["merge_kernel"],
-                 "preset": args.preset, "commit": state["commit"],
-                 "source_commit": state["source_commit"],
-                 "date": datetime.date.today().isoformat(),
-                 "processes": args.processes, "min_rounds": args.min_rounds,
-                 "min_seconds": args.min_seconds, "cpus": cpus,
-                 "libraries": described,
-                 "seconds": round(time.monotonic() - started)},
-        "ratios": ratios, "times": times}
+    meta = {"command": shlex.join(["bench/bench.py", *sys.argv[1:]]),
+            "machine": machine(), "system": system(),
+            "compiler": header["compiler"].strip(),
+            "merge_kernel": header["merge_kernel"], "preset": args.preset,
+            "commit": state["commit"], "source_commit": state["source_commit"],
+            "date": datetime.date.today().isoformat(),
+            "processes": args.processes, "cpus": cpus, "libraries": described,
+            "seconds": round(time.monotonic() - started)}
     if publishing and tree_state() != state:
         prefix = ROOT / "build" / args.preset / "benchmarks-unpublished"
         publishing = False
         log("the measured code changed during the run: its figures go to "
             f"{prefix}.*, not to the published files")
-    written = report.write(results, prefix)
-    log(f"{results['meta']['seconds']} s; written: {prefix}{written}")
+    written = report.write({"meta": meta, "ratios": summarise(reports)},
+                           prefix)
+    log(f"{meta['seconds']} s; written: {prefix}{written}")
     if publishing:
         log(readme_speed.rewrite(README, PUBLISHED.with_suffix(".json")))
 

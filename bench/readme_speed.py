@@ -4,24 +4,20 @@ import difflib
 import pathlib
 import textwrap
 
+import report
 from report import length_text, load_run, lookup
 
 BEGIN = ("<!-- speed: begin, written by bench/bench.py from "
          "docs/benchmarks.json -->")
 END = "<!-- speed: end -->"
 LENGTHS = (10000, 1000000)  # the table's
-PEERS = (("pdqsort", "boost `pdqsort`"), ("sort", "`std::sort`"),
-         ("stable_sort", "`std::stable_sort`"))
+PEERS = tuple((peer, f"`{report.title(peer)}`")
+              for peer in reversed(report.PEERS))
 # Each kernel's figures come from a build of the library (bench.py's builds
 # part): (build, kernel, what the kernel needs).
 KERNELS = (("release", "avx512f", "AVX-512F, x86-64"),
            ("portable", "portable", "every other CPU"))
-CALLS = (("triFusion", "`triFusion`"),
-         ("triFusionFlux_null", "`triFusionFlux(A, n, NULL)`"))
-
-
-class MarkersMissing(Exception):
-    pass
+CALLS = tuple((call, f"`{report.title(call)}`") for call in report.CALLS)
 
 
 def _ratio(results, contender, reference, n, sink="null"):
@@ -31,9 +27,8 @@ def _ratio(results, contender, reference, n, sink="null"):
 
 
 def _kernels(results):
-    """The kernels the run measured, and a sentence on those it did not:
-    the Release build has the vector kernel only where the CPU has
-    AVX-512F."""
+    """The kernels the run measured, and a sentence on those it did not
+    (the Release build has the vector kernel only on AVX-512F)."""
     here = results["meta"].get("merge_kernel")
     measured, missed = [], ""
     for build, kernel, needs in KERNELS:
@@ -62,31 +57,6 @@ def _kernels_table(results, measured):
     return "\n".join(lines) if measured else ""
 
 
-def _sentences(results):
-    """The cost of a trace through a pipe, and why no sort under these rules
-    overtakes pdqsort: what the floor alone costs. Each in the run's own
-    figures, left out where the run lacks them."""
-    pipe = [_ratio(results, "triFusion", peer, 1000000, "pipe")
-            for peer, _ in PEERS]
-    large, small = (_ratio(results, "floor_F0", "pdqsort", n)
-                    for n in (1000000, 10000))
-    said = "" if None in pipe else (
-        "With its trace through a pipe to another process, `triFusion` "
-        f"({results['meta']['merge_kernel']}) takes " + " / ".join(
-            f"{c:.2f}" for c in pipe) + " of the time of " + " / ".join(
-            title for _, title in PEERS) + " at 10^6. ")
-    if large is not None and small is not None:
-        said += (
-            "No sort under these rules can overtake `pdqsort`: the floor F0, "
-            "which does only the rules' blocks, copies and trace and no "
-            f"merging, alone takes {large:.2f} of its time at 10^6 "
-            f"({small:.2f} at 10^4), trace to /dev/null, " +
-            ("more than all of it." if large >= 1 else f"which leaves "
-             f"{1 - large:.2f} of it for every comparison and move of the "
-             "merges."))
-    return said
-
-
 def _paragraph(text):
     return textwrap.fill(text, width=76, break_long_words=False,
                          break_on_hyphens=False)
@@ -112,22 +82,23 @@ def block(results, clang=None):
                "figure, with its range, and the plot: "
                "[docs/benchmarks.md](docs/benchmarks.md).")
     paragraphs = [_paragraph(method), _kernels_table(results, measured),
-                  _paragraph(_sentences(results)), _paragraph(setting)]
+                  _paragraph(setting)]
     return "\n".join([BEGIN, "\n\n".join(p for p in paragraphs if p),
                       END]) + "\n"
 
 
 def _split(readme):
-    """The README's text before the block, the block, the text after it."""
+    """The README's text before the block, the block, the text after it;
+    ValueError, saying why, where the markers are not there once each."""
     lines = pathlib.Path(readme).read_text(encoding="utf-8").splitlines(True)
     stripped = [line.rstrip("\n") for line in lines]
     if stripped.count(BEGIN) != 1 or stripped.count(END) != 1 or \
             stripped.index(BEGIN) > stripped.index(END):
-        raise MarkersMissing(f"it needs the line\n  {BEGIN}\nand, below it, "
-                             f"the line\n  {END}\nonce each, around the block "
-                             "bench/bench.py writes")
+        raise ValueError(f"it needs the line\n  {BEGIN}\nand, below it, "
+                         f"the line\n  {END}\nonce each, around the block "
+                         "bench/bench.py writes")
     first, last = stripped.index(BEGIN), stripped.index(END) + 1
-    return [''.join(part) for part in
+    return ["".join(part) for part in
             (lines[:first], lines[first:last], lines[last:])]
 
 
@@ -135,17 +106,15 @@ def markers_missing(readme):
     """Why the block cannot be written into `readme`, or None."""
     try:
         _split(readme)
-    except (OSError, MarkersMissing) as error:
+    except (OSError, ValueError) as error:
         return f"{readme}: {error}"
     return None
 
 
 def _block_of(path):
-    """The block the run at `path` gives, with the clang++ run beside it
-    when there is one, and that run's path."""
+    """The block the run at `path` gives, with the clang++ run beside it."""
     clang = path.with_name(f"{path.stem}-clang{path.suffix}")
-    return block(load_run(path), load_run(clang) if clang.exists()
-                 else None), clang
+    return block(load_run(path), load_run(clang) if clang.exists() else None)
 
 
 def rewrite(readme, path):
@@ -153,28 +122,19 @@ def rewrite(readme, path):
     if not path.exists():
         return f"{readme}: its speed block is left as it is: no {path} yet"
     before, _, after = _split(readme)
-    pathlib.Path(readme).write_text(before + _block_of(path)[0] + after,
+    pathlib.Path(readme).write_text(before + _block_of(path) + after,
                                     encoding="utf-8")
     return f"{readme}: its speed block written from {path}"
 
 
 def check(readme, path):
     """What keeps the README's block from being what the run at `path`
-    gives: how they differ, and a clang++ run beside it of another
-    commit."""
-    new_block, clang = _block_of(path)
-    try:
-        current = _split(readme)[1]
-    except MarkersMissing as error:
-        return [f"{readme}: {error}"]
+    gives: the markers missing, or how the two differ."""
+    problem = markers_missing(readme)
+    if problem:
+        return [problem]
     diff = "".join(difflib.unified_diff(
-        current.splitlines(True), new_block.splitlines(True),
+        _split(readme)[1].splitlines(True), _block_of(path).splitlines(True),
         f"{readme} (as it stands)", f"the block {path} gives"))
-    problems = [f"{readme}'s speed block is not what {path} gives:\n{diff}"
-                ] if diff else []
-    commits = {load_run(p)["meta"].get("source_commit") for p in (path, clang)
-               if p.exists()} - {None}
-    if len(commits) > 1:
-        problems.append(f"{path} and {clang} measure other commits "
-                        f"({', '.join(sorted(commits))}): run both from one")
-    return problems
+    return [f"{readme}'s speed block is not what {path} gives:\n{diff}"
+            ] if diff else []

@@ -1,6 +1,5 @@
-"""What a benchmark run needs, and the facts about the machine and the
-tree that it records, each read without failing ("unknown" where it
-cannot be)."""
+"""What a benchmark run needs, and the facts of the machine and the tree
+it records, each read without failing ("unknown" where it cannot be)."""
 import json
 import os
 import pathlib
@@ -18,11 +17,12 @@ MEASURED = ("src", "bench", "tests/support", "CMakeLists.txt",
             "CMakePresets.json", "debian/rules")
 
 
-def quiet_run(*command):
-    """The output of a command, or None where it fails or is missing."""
+def git(*arguments):
+    """Git's output in the source tree, or None where it fails."""
     try:
-        return subprocess.run(command, text=True, stdout=subprocess.PIPE,
-                              stderr=subprocess.DEVNULL, check=True).stdout
+        return subprocess.run(["git", "-C", str(ROOT), *arguments], text=True,
+                              stdout=subprocess.PIPE, check=True,
+                              stderr=subprocess.DEVNULL).stdout.strip()
     except (OSError, subprocess.CalledProcessError):
         return None
 
@@ -31,19 +31,14 @@ def cpu_times():
     """Per CPU number: (busy, total) jiffies since boot, from /proc/stat;
     empty without a mounted /proc."""
     times = {}
-    text = pathlib.Path("/proc/stat")
-    for line in text.read_text().splitlines() if text.exists() else []:
+    stat = pathlib.Path("/proc/stat")
+    for line in stat.read_text().splitlines() if stat.exists() else []:
         name, *fields = line.split()
         if name.startswith("cpu") and name != "cpu":
             values = [int(v) for v in fields[:8]]
             idle = values[3] + values[4]  # idle and iowait
             times[int(name[3:])] = (sum(values) - idle, sum(values))
     return times
-
-
-def git(*arguments):
-    output = quiet_run("git", "-C", str(ROOT), *arguments)
-    return None if output is None else output.strip()
 
 
 def git_checkout():
@@ -57,9 +52,9 @@ def tree_state():
     if not git_checkout():
         return {"commit": "unknown", "source_commit": "unknown",
                 "changed": []}
-    changed = quiet_run("git", "-C", str(ROOT), "status", "--porcelain",
-                        "--untracked-files=all", "--", *MEASURED)
-    changed = [line[3:] for line in (changed or "").splitlines()]
+    changed = [line[3:] for line in git(
+        "status", "--porcelain", "--untracked-files=all", "--",
+        *MEASURED).splitlines()]
     dirty = "-dirty" if changed else ""
     return {"commit": git("rev-parse", "--short", "HEAD") + dirty,
             "source_commit": git("log", "-1", "--format=%h", "--",
@@ -67,25 +62,21 @@ def tree_state():
 
 
 def preset_compiler(preset):
-    """The C++ compiler a configure preset names, through what it
-    inherits (the first parent first, as CMake reads them)."""
+    """The C++ compiler a configure preset names, itself or in a preset it
+    inherits directly, as the bench presets do."""
     presets = json.loads((ROOT / "CMakePresets.json").read_text())
     by_name = {p["name"]: p for p in presets["configurePresets"]}
-    pending = [preset]
-    while pending:
-        current = by_name.get(pending.pop(0), {})
-        compiler = current.get("cacheVariables", {}).get("CMAKE_CXX_COMPILER")
-        if compiler:
-            return compiler
-        parents = current.get("inherits", [])
-        pending[:0] = [parents] if isinstance(parents, str) else parents
-    return None
+    for name in [preset, *by_name.get(preset, {}).get("inherits", [])]:
+        variables = by_name.get(name, {}).get("cacheVariables", {})
+        if variables.get("CMAKE_CXX_COMPILER"):
+            return variables["CMAKE_CXX_COMPILER"]
+    return "c++"
 
 
 def missing(args, parts, publishing, state, readme):
-    """(Debian package or None, what is missing) for each thing this run
-    needs and cannot find, a published run's needs included."""
-    compiler = preset_compiler(args.preset) or "c++"
+    """What this run (and a published run) needs and cannot find, every one
+    named with the Debian packages that bring them; or None."""
+    compiler = preset_compiler(args.preset)
     builds = "builds" in parts
     why_git = " and ".join(
         ([f"--against {args.against} reads it"] if args.against else []) +
@@ -95,8 +86,7 @@ def missing(args, parts, publishing, state, readme):
         (True, "ninja", "ninja-build", "the presets' build tool"),
         (True, compiler, "clang" if "clang" in compiler else "g++",
          f"the compiler of the {args.preset} preset"),
-        ("random" in parts and "shapes" in parts, "gnuplot", "gnuplot-nox",
-         "draws the plot"),
+        ("random" in parts, "gnuplot", "gnuplot-nox", "draws the plot"),
         (builds, "make", "make", "reads debian/rules' flags"),
         (builds, "dpkg-buildflags", "dpkg-dev", "the packaged build's flags"),
         (bool(why_git), "git", "git", why_git)]
@@ -120,7 +110,14 @@ def missing(args, parts, publishing, state, readme):
          "a committed tree, and these differ from HEAD: " +
          ", ".join(state["changed"]) + " (commit them, or give --out "
          "elsewhere)")]
-    return lacking + [(None, what) for found, what in refusals if found]
+    lacking += [(None, what) for found, what in refusals if found]
+    if not lacking:
+        return None
+    packages = sorted({package for package, _ in lacking if package})
+    return ("bench.py: this run cannot start; nothing was built:\n" +
+            "\n".join(f"  {what}" for _, what in lacking) +
+            (f"\nOn Debian: apt-get install {' '.join(packages)}"
+             if packages else ""))
 
 
 def machine():
@@ -133,9 +130,10 @@ def machine():
 
 
 def system():
-    release = pathlib.Path("/etc/os-release")
-    found = release.exists() and re.search(
-        r'^PRETTY_NAME="?([^"\n]*)', release.read_text(), re.M)
-    name = found.group(1) if found else "unknown system"
+    """The distribution, the C library and the kernel."""
+    try:
+        name = platform.freedesktop_os_release()["PRETTY_NAME"]
+    except (OSError, KeyError):
+        name = "unknown system"
     libc = " ".join(platform.libc_ver()) or "unknown libc"
     return f"{name}, {libc}, Linux {platform.release()}"

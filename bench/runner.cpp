@@ -13,7 +13,6 @@
 // join the families as triFusion@NAME, triFusionFlux_null@NAME and
 // triInsertion@NAME.
 #include <dlfcn.h>
-#include <sched.h>
 #include <tris/tris.h>
 
 #include <algorithm>
@@ -40,74 +39,44 @@
 
 namespace {
 
-// --- The contenders -----------------------------------------------------
-
-// Each family's sorts share the module's signature, so that a library's
-// sort, looked up by name, is one more contender like the others; the
-// silent call, triFusionFlux(A, n, NULL), is called through `silent`.
-using MergeSort = void (*)(std::int64_t*, std::size_t);
-using SilentSort = void (*)(std::int64_t*, std::size_t, std::FILE*);
-using InsertionSort = void (*)(std::int32_t*, std::int32_t);
-
-template <class Sort>
+// A family's sorts share the module's signature, so that a library's sort,
+// looked up by name, is one more contender like the others; the silent
+// call, triFusionFlux(A, n, NULL), goes through `silent`.
+template <class Int, class Length>
 struct Contender {
+  using Sort = void (*)(Int*, Length);
+  using Silent = void (*)(Int*, Length, std::FILE*);
   std::string key;
   Sort sort;
   bool sorts = true;  // false for the floor, which leaves the table as it is
-  SilentSort silent = nullptr;
+  Silent silent = nullptr;
+  void operator()(Int* table, std::size_t length) const {
+    if (silent != nullptr) {
+      silent(table, static_cast<Length>(length), nullptr);
+    } else {
+      sort(table, static_cast<Length>(length));
+    }
+  }
 };
+using MergeContender = Contender<std::int64_t, std::size_t>;
+using InsertionContender = Contender<std::int32_t, std::int32_t>;
 
 void floorBare(std::int64_t* A, std::size_t n) { mergeFloorBare(A, n, stdout); }
 void floorCopyBack(std::int64_t* A, std::size_t n) {
   mergeFloorCopyBack(A, n, stdout);
 }
-void stableSort64(std::int64_t* A, std::size_t n) {
-  std::stable_sort(A, A + n);
-}
+void stableSort(std::int64_t* A, std::size_t n) { std::stable_sort(A, A + n); }
 void stdSort64(std::int64_t* A, std::size_t n) { std::sort(A, A + n); }
+void stdSort32(std::int32_t* A, std::int32_t n) { std::sort(A, A + n); }
 // The fastest unstable and stable sorts a user could pick instead, as
 // Debian ships them (libboost-dev).
-void pdqSort64(std::int64_t* A, std::size_t n) {
-  boost::sort::pdqsort(A, A + n);
-}
-void spinSort64(std::int64_t* A, std::size_t n) {
+void pdqSort(std::int64_t* A, std::size_t n) { boost::sort::pdqsort(A, A + n); }
+void spinSort(std::int64_t* A, std::size_t n) {
   boost::sort::spinsort(A, A + n);
 }
 // libstdc++'s own insertion sort, the one std::sort finishes with.
 void libstdcxxInsertion(std::int32_t* A, std::int32_t n) {
   std::__insertion_sort(A, A + n, __gnu_cxx::__ops::__iter_less_iter());
-}
-void stdSort32(std::int32_t* A, std::int32_t n) { std::sort(A, A + n); }
-
-std::vector<Contender<MergeSort>> mergeContenders() {
-  return {{"triFusion", triFusion},
-          {"triFusionFlux_null", nullptr, true, triFusionFlux},
-          {"stable_sort", stableSort64},
-          {"sort", stdSort64},
-          {"pdqsort", pdqSort64},
-          {"spinsort", spinSort64},
-          {"floor_F0", floorBare, false},
-          {"floor_F1", floorCopyBack, false}};
-}
-
-std::vector<Contender<InsertionSort>> insertionContenders() {
-  return {{"triInsertion", triInsertion},
-          {"insertion_sort", libstdcxxInsertion},
-          {"sort", stdSort32}};
-}
-
-void sortTable(const Contender<MergeSort>& contender, std::int64_t* table,
-               std::size_t length) {
-  if (contender.silent != nullptr) {
-    contender.silent(table, length, nullptr);
-  } else {
-    contender.sort(table, length);
-  }
-}
-
-void sortTable(const Contender<InsertionSort>& contender, std::int32_t* table,
-               std::size_t length) {
-  contender.sort(table, static_cast<std::int32_t>(length));
 }
 
 [[noreturn]] void fail(const char* what, const std::string& detail) {
@@ -127,42 +96,27 @@ Function symbol(void* library, const char* name, const std::string& path) {
 
 // Adds the sorts of the build at `path` to both families.
 void loadLibrary(const std::string& name, const std::string& path,
-                 std::vector<Contender<MergeSort>>& merge,
-                 std::vector<Contender<InsertionSort>>& insertion) {
+                 std::vector<MergeContender>& merge,
+                 std::vector<InsertionContender>& insertion) {
   void* const library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) {
     fail("", ::dlerror());
   }
+  merge.push_back({"triFusion@" + name,
+                   symbol<MergeContender::Sort>(library, "triFusion", path)});
   merge.push_back(
-      {"triFusion@" + name, symbol<MergeSort>(library, "triFusion", path)});
-  merge.push_back({"triFusionFlux_null@" + name, nullptr, true,
-                   symbol<SilentSort>(library, "triFusionFlux", path)});
-  insertion.push_back({"triInsertion@" + name,
-                       symbol<InsertionSort>(library, "triInsertion", path)});
+      {"triFusionFlux_null@" + name, nullptr, true,
+       symbol<MergeContender::Silent>(library, "triFusionFlux", path)});
+  insertion.push_back(
+      {"triInsertion@" + name,
+       symbol<InsertionContender::Sort>(library, "triInsertion", path)});
 }
 
-// --- The tables ---------------------------------------------------------
-
-// A batch past what the branch predictor learns, within the L2 cache; a
-// pool of several batches, so that the input changes from round to round.
+// A round's batch, its pool and the cap on rounds (in whole cycles, whatever
+// --min-seconds asks) are as HACKING.md's method gives them.
 constexpr std::size_t kBatchElements = std::size_t{1} << 16;
 constexpr std::size_t kLeastPoolTables = 4;
-
-// The tables of a job, from a seed fixed by the length: every process
-// sees the same inputs (the int32 ones narrowed, see makeTable).
-template <class Int>
-std::vector<std::vector<Int>> makePool(Shape shape, std::size_t length,
-                                       std::size_t tables) {
-  std::mt19937_64 random(length);
-  std::vector<std::vector<Int>> pool;
-  for (std::size_t t = 0; t < tables; ++t) {
-    const std::vector<std::int64_t> wide = makeTable(shape, length, random);
-    pool.emplace_back(wide.begin(), wide.end());
-  }
-  return pool;
-}
-
-// --- The rounds ---------------------------------------------------------
+constexpr std::size_t kMaxRounds = 240;
 
 struct Options {
   std::string report;
@@ -170,14 +124,32 @@ struct Options {
   double minSeconds = 0.5;
 };
 
-// Rounds stop at about this many, in whole cycles, even when --min-seconds
-// asks for more.
-constexpr std::size_t kMaxRounds = 240;
-
 struct Job {
   std::string family;
   Shape shape = Shape::kRandom;
   std::size_t length = 0;
+};
+
+// A job's tables, from a seed fixed by the length so that every process
+// sees the same inputs (the int32 ones narrowed), and its rounds' storage,
+// kept from round to round so that the heap looks the same to every round.
+template <class Int>
+struct Batch {
+  explicit Batch(const Job& job)
+      : tables(std::max<std::size_t>(1, kBatchElements / job.length)),
+        length(job.length),
+        work(tables * length) {
+    std::mt19937_64 random(length);
+    while (pool.size() < std::max(tables, kLeastPoolTables)) {
+      const auto wide = makeTable(job.shape, length, random);
+      pool.emplace_back(wide.begin(), wide.end());
+    }
+  }
+  std::size_t tables;  // sorted in a round, one after the other
+  std::size_t length;
+  std::vector<std::vector<Int>> pool;
+  std::vector<Int> work;
+  std::vector<Int> sorted;  // the first sorting contender's result
 };
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
@@ -198,35 +170,22 @@ std::vector<std::size_t> roundOrder(std::size_t round, std::size_t count) {
   return order;
 }
 
-// The storage of one job's rounds, kept from round to round so that the
-// heap looks the same to every round.
-template <class Int>
-struct Batch {
-  std::size_t tables = 0;
-  std::size_t length = 0;
-  std::vector<Int> work;
-  std::vector<Int> sorted;  // the first sorting contender's result
-};
-
-// Times every contender on the batch at pool table `first`; `ns` gets each
-// one's time per sort. Returns false if a sort left a table unsorted, or
-// unlike another sort did.
-template <class Int, class Sort>
-bool round(const std::vector<Contender<Sort>>& contenders,
-           const std::vector<std::vector<Int>>& pool, std::size_t first,
-           const std::vector<std::size_t>& order, Batch<Int>& batch,
-           std::vector<double>& ns) {
-  const std::size_t length = batch.length;
+// Times every contender of `round` on the batch at pool table `first`;
+// `ns` gets each one's time per sort. Returns false if a sort left a table
+// unsorted, or unlike another sort did.
+template <class Int, class Contenders>
+bool timeRound(const Contenders& contenders, std::size_t round,
+               std::size_t first, Batch<Int>& batch, std::vector<double>& ns) {
   bool agreed = true;
   bool sortedYet = false;
-  for (const std::size_t c : order) {
+  for (const std::size_t c : roundOrder(round, contenders.size())) {
     for (std::size_t t = 0; t < batch.tables; ++t) {
-      const std::vector<Int>& table = pool[(first + t) % pool.size()];
-      std::copy(table.begin(), table.end(), batch.work.data() + t * length);
+      const auto& table = batch.pool[(first + t) % batch.pool.size()];
+      std::copy(table.begin(), table.end(), &batch.work[t * batch.length]);
     }
     const auto start = std::chrono::steady_clock::now();
     for (std::size_t t = 0; t < batch.tables; ++t) {
-      sortTable(contenders[c], batch.work.data() + t * length, length);
+      contenders[c](&batch.work[t * batch.length], batch.length);
     }
     // The trace a sort leaves in stdout's buffer is part of its cost.
     std::fflush(stdout);
@@ -235,8 +194,8 @@ bool round(const std::vector<Contender<Sort>>& contenders,
       continue;
     }
     for (std::size_t t = 0; t < batch.tables; ++t) {
-      const Int* const table = batch.work.data() + t * length;
-      agreed = agreed && std::is_sorted(table, table + length);
+      const auto table = batch.work.begin() + t * batch.length;
+      agreed = agreed && std::is_sorted(table, table + batch.length);
     }
     if (!sortedYet) {
       batch.sorted = batch.work;
@@ -247,32 +206,24 @@ bool round(const std::vector<Contender<Sort>>& contenders,
   return agreed;
 }
 
-template <class Int, class Sort>
+template <class Int, class Contenders>
 void runJob(std::FILE* report, const Options& options,
-            const std::vector<Contender<Sort>>& contenders, const Job& job) {
-  Batch<Int> batch;
-  batch.tables = std::max<std::size_t>(1, kBatchElements / job.length);
-  batch.length = job.length;
-  batch.work.resize(batch.tables * job.length);
-  const std::size_t tables = std::max(batch.tables, kLeastPoolTables);
-  const auto pool = makePool<Int>(job.shape, job.length, tables);
+            const Contenders& contenders, const Job& job) {
+  Batch<Int> batch(job);
   const std::size_t count = contenders.size();
   std::vector<double> ns(count);
   std::vector<std::vector<double>> times(count);
   // A round to warm up, not counted.
-  bool agreed = round(contenders, pool, 0, roundOrder(0, count), batch, ns);
+  bool agreed = timeRound(contenders, 0, 0, batch, ns);
   const auto start = std::chrono::steady_clock::now();
   std::size_t rounds = 0;
-  std::size_t next = 0;
   // Whole cycles of both directions, so every order comes equally often.
   const std::size_t cycle = 2 * count;
   const std::size_t most = std::max(cycle, kMaxRounds - kMaxRounds % cycle);
   while (rounds < most && (rounds % cycle != 0 || rounds < options.minRounds ||
                            secondsSince(start) < options.minSeconds)) {
-    next = (next + batch.tables) % tables;
-    agreed =
-        round(contenders, pool, next, roundOrder(rounds, count), batch, ns) &&
-        agreed;
+    const std::size_t first = (rounds + 1) * batch.tables % batch.pool.size();
+    agreed = timeRound(contenders, rounds, first, batch, ns) && agreed;
     for (std::size_t c = 0; c < count; ++c) {
       times[c].push_back(ns[c]);
     }
@@ -281,11 +232,8 @@ void runJob(std::FILE* report, const Options& options,
   if (!agreed) {
     fail("a sort left a table unsorted, or unlike the others: ", job.family);
   }
-  std::fprintf(report,
-               R"({"family": "%s", "shape": "%s", "n": %zu, )"
-               R"("batch": %zu, "rounds": %zu, "ns": {)",
-               job.family.c_str(), shapeName(job.shape), job.length,
-               batch.tables, rounds);
+  std::fprintf(report, R"({"family": "%s", "shape": "%s", "n": %zu, "ns": {)",
+               job.family.c_str(), shapeName(job.shape), job.length);
   for (std::size_t c = 0; c < count; ++c) {
     std::fprintf(report, R"(%s"%s": [)", c == 0 ? "" : ", ",
                  contenders[c].key.c_str());
@@ -298,15 +246,11 @@ void runJob(std::FILE* report, const Options& options,
   std::fflush(report);
 }
 
-// --- The process --------------------------------------------------------
-
-const char* compiler() {
 #ifdef __clang__
-  return "clang++ " __clang_version__;
+constexpr const char* kCompiler = "clang++ " __clang_version__;
 #else
-  return "g++ " __VERSION__;
+constexpr const char* kCompiler = "g++ " __VERSION__;
 #endif
-}
 
 bool parseJob(const std::string& text, Job* job) {
   const std::size_t first = text.find(':');
@@ -328,14 +272,26 @@ bool parseJob(const std::string& text, Job* job) {
 int main(int argc, char** argv) {
   Options options;
   std::vector<Job> jobs;
-  auto merge = mergeContenders();
-  auto insertion = insertionContenders();
+  std::vector<MergeContender> merge = {
+      {"triFusion", triFusion},
+      {"triFusionFlux_null", nullptr, true, triFusionFlux},
+      {"stable_sort", stableSort},
+      {"sort", stdSort64},
+      {"pdqsort", pdqSort},
+      {"spinsort", spinSort},
+      {"floor_F0", floorBare, false},
+      {"floor_F1", floorCopyBack, false}};
+  std::vector<InsertionContender> insertion = {
+      {"triInsertion", triInsertion},
+      {"insertion_sort", libstdcxxInsertion},
+      {"sort", stdSort32}};
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     const std::size_t equals = argument.find('=');
     const std::string name = argument.substr(0, equals);
     const std::string value =
         equals == std::string::npos ? "" : argument.substr(equals + 1);
+    const std::size_t at = value.find('=');
     Job job;
     if (name == "--report" && !value.empty()) {
       options.report = value;
@@ -343,8 +299,7 @@ int main(int argc, char** argv) {
       options.minRounds = std::strtoul(value.c_str(), nullptr, 10);
     } else if (name == "--min-seconds" && !value.empty()) {
       options.minSeconds = std::strtod(value.c_str(), nullptr);
-    } else if (name == "--library" && value.find('=') != std::string::npos) {
-      const std::size_t at = value.find('=');
+    } else if (name == "--library" && at != std::string::npos) {
       loadLibrary(value.substr(0, at), value.substr(at + 1), merge, insertion);
     } else if (parseJob(argument, &job)) {
       jobs.push_back(job);
@@ -359,9 +314,9 @@ int main(int argc, char** argv) {
   // The report's first line: what every figure depends on, the build's
   // compiler and the merge kernel this CPU gets.
   std::fprintf(report,
-               R"({"compiler": "%s", "merge_kernel": "%s", "cpu": %d})"
+               R"({"compiler": "%s", "merge_kernel": "%s"})"
                "\n",
-               compiler(), mergeKernelName(), ::sched_getcpu());
+               kCompiler, mergeKernelName());
   for (const Job& job : jobs) {
     if (job.family == "merge") {
       runJob<std::int64_t>(report, options, merge, job);
