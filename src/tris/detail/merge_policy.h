@@ -2,9 +2,9 @@
 // path, and the one function that places a merged run by them. The ways
 // themselves are mechanisms of their own headers: the networks
 // (merge_networks.h), the placements (merge_placements.h) and the vector
-// merge (merge_vector.h). Internal to the module: included by merge_runs.h,
-// through it by tris.cpp, and by the tests that call the placements
-// directly, for the thresholds; never installed.
+// merge (merge_vector.h). Internal to the module: included by merge_runs.h
+// and range_sort.h, through them by tris.cpp, and by the tests that call
+// the placements directly, for the thresholds; never installed.
 //
 // The path of a merge of two non-empty runs, in the order it is decided:
 // both lengths fixed when compiling (the merges within a range of up to
