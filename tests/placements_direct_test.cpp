@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <tris/detail/merge_networks.h>
 #include <tris/detail/merge_placements.h>
+#include <tris/detail/merge_policy.h>
 #include <tris/detail/merge_vector.h>
 #include <tris/tris.h>
 
@@ -140,15 +141,6 @@ Table makeRun(RunValues values, bool leftRun, std::size_t n,
   std::sort(run.begin(), run.end());
   return run;
 }
-
-// The thresholds at which the module's merge by stretches hands a part to
-// the chains, as tris.cpp sets them; the long pairs of its row are chosen
-// to go by chains several times at these.
-struct ModuleStretchSwitch {
-  static constexpr std::size_t kShortStretch = 4;
-  static constexpr std::size_t kShortGallopsBeforeChains = 8;
-  static constexpr std::size_t kChainedPart = 4096;
-};
 
 // A switch at the other extreme: every gallop counts as short, the first
 // one hands a part to the chains, and a part is short, so that switching
@@ -308,8 +300,10 @@ std::vector<PlacementCase> placementCases() {
           placeMergedInFourChains,
           withLongOnes(everyPair({1,  2,  3,  4,  5,  7,  8,  9,   15,  16,
                                   17, 31, 32, 33, 63, 64, 65, 127, 128, 129}))},
+      // At the module's own switch (merge_policy.h), where the long pairs
+      // go by chains several times.
       PlacementCase{{"ByStretches"},
-                    placeMergedByStretches<ModuleStretchSwitch>,
+                    placeMergedByStretches<StretchSwitch>,
                     withLongOnes(withPairs(
                         everyPair({0, 1, 2, 3, 31, 32, 33, 40, 64, 65, 500}),
                         // long enough for several parts between stretches to
@@ -379,12 +373,13 @@ TEST(GallopTest, FindsWhereTheStretchThatGoesFirstEnds) {
 // every sample of a run of equal values shows one, no sample of a run of
 // distinct values does, and a run too short to sample shows none without
 // being read past its end (the vectors hold exactly the run). Counted as
-// the dispatcher counts: 16 samples, each against the element 32 on.
+// the policy counts (merge_policy.h).
 TEST(StretchSamplesTest, CountsSamplesWithinTheRuns) {
-  constexpr std::size_t kSamples = 16;
-  constexpr std::size_t kStretch = 32;
+  constexpr std::size_t kSamples = kStretchSamples;
+  constexpr std::size_t kStretch = kSampledStretch;
   const auto samples = samplesInStretches<kSamples, kStretch>;
-  for (const std::size_t n : {0, 1, 31, 32}) {
+  for (const std::size_t n :
+       {std::size_t{0}, std::size_t{1}, kStretch - 1, kStretch}) {
     const Table shortRun(n, 5);
     Table shortDistinct(n);
     for (std::size_t k = 0; k < n; ++k) {
@@ -393,7 +388,8 @@ TEST(StretchSamplesTest, CountsSamplesWithinTheRuns) {
     EXPECT_EQ(samples(shortRun.data(), n), 0U) << n;
     EXPECT_EQ(samples(shortDistinct.data(), n), 0U) << n;
   }
-  for (const std::size_t n : {33, 34, 100, 5000}) {
+  for (const std::size_t n :
+       {kStretch + 1, kStretch + 2, std::size_t{100}, std::size_t{5000}}) {
     const Table equal(n, 5);
     Table distinct(n);
     for (std::size_t k = 0; k < n; ++k) {

@@ -23,26 +23,33 @@ extern "C" {
 TRIS_EXPORT void triInsertion(int32_t* A, int32_t n);
 
 /* Merge sort of signed 64-bit tables. Ranges are half-open: [first, size)
- * holds A[first] .. A[size - 1]. Each function writes its lines of the merge
- * trace to standard output, through stdout, before it returns (the Flux
- * functions below, to the stream their caller names):
+ * holds A[first] .. A[size - 1].
+ *
+ * The trace. Each function writes its lines of the merge trace to standard
+ * output, through stdout, before it returns (the Flux functions below, to
+ * the stream their caller names):
  *   "Sous Tri fusion"  once per range sorted, as the range's last line;
  *   "Malloc"           once per merge, after its scratch tables are taken;
  *   "CopySousTable"    once per merge, after both runs are copied;
  *   "Tri fusion"       once per triFusion call, after the table is sorted.
- * The trace depends only on the lengths involved, never on the values. The
- * merges use the CPU's vector instructions where it has them (AVX-512F on
- * x86-64, found at run time), with the same results, the same trace and the
- * same heap calls on every machine. Each call gathers its trace in a 32 KiB
- * buffer on its own stack and writes it in blocks of whole lines, so other
- * threads' output may fall between two lines but never inside one; a thread
- * that sorts needs 48 KiB of stack beyond its own needs (tris(3) adds the C
- * library's least). A wide-oriented stream (after fwide, or a first wide
- * write such as wprintf) gets the same text as wide characters, each block
- * under the stream's lock, and its file gets them in the stream's encoding:
- * the bytes of a byte stream in one that writes ASCII as itself (the C
- * locale's, UTF-8), two bytes a character for a stream opened with
- * "ccs=UTF-16LE". */
+ * The trace depends only on the lengths involved, never on the values.
+ *
+ * The CPU. The merges use the CPU's vector instructions where it has them
+ * (AVX-512F on x86-64, found at run time), with the same results, the same
+ * trace and the same heap calls on every machine.
+ *
+ * Threads. Each call gathers its trace in a 32 KiB buffer on its own stack
+ * and writes it in blocks of whole lines, so other threads' output may fall
+ * between two lines but never inside one.
+ *
+ * The stack. A thread that sorts needs 48 KiB of stack beyond its own needs
+ * (tris(3) adds the C library's least).
+ *
+ * Wide streams. A wide-oriented stream (after fwide, or a first wide write
+ * such as wprintf) gets the same text as wide characters, each block under
+ * the stream's lock, and its file gets them in the stream's encoding: the
+ * bytes of a byte stream in one that writes ASCII as itself (the C locale's,
+ * UTF-8), two bytes a character for a stream opened with "ccs=UTF-16LE". */
 
 /* Sorts the whole table of `size` elements into ascending order. */
 TRIS_EXPORT void triFusion(int64_t* A, size_t size);

@@ -1,5 +1,6 @@
 #include "merge_floor.h"
 
+#include <tris/detail/range_split.h>
 #include <tris/detail/trace.h>
 
 #include <algorithm>
@@ -10,16 +11,16 @@
 #include <utility>
 
 // The floor's work is the rules' work in its cheapest form: ranges of up to
-// 16 elements, most of a large sort's merges, go by code made for their
-// length, whose copies the compiler lays out flat, and add their trace,
-// which depends on the length alone, in one piece.
+// kMaxSmallRange elements, most of a large sort's merges, go by code made
+// for their length, whose copies the compiler lays out flat, and add their
+// trace, which depends on the length alone, in one piece.
 
 namespace {
 
 // The trace's lines and its buffer are the module's own: the floor hands the
-// stream the same bytes in the same blocks, at the same cost.
+// stream the same bytes in the same blocks, at the same cost. So is the
+// length up to which a range is sorted whole (kMaxSmallRange).
 constexpr char kMergeLines[] = "Malloc\nCopySousTable\n";
-constexpr std::size_t kMaxSmallRange = 16;
 
 // One merge's heap calls and copies: both blocks taken, both runs copied
 // in, each copied back for F1, both blocks released, in the rules' order.

@@ -1,6 +1,6 @@
 // The insertion sort, every step of it: how the first keys go, and how each
 // later key finds its place. Internal to the module: included by tris.cpp
-// alone, never installed.
+// alone; never installed.
 #ifndef TRIS_DETAIL_INSERTION_H
 #define TRIS_DETAIL_INSERTION_H
 
@@ -14,6 +14,20 @@
 // in a header are meant here.
 // NOLINTBEGIN(misc-definitions-in-headers)
 namespace {
+
+// The thresholds that choose how a key is placed, each with why it stands
+// where it does.
+
+// The keys of a table's first places are placed by the pass of selects
+// without first asking, key by key, whether they are in place: in random
+// order a key among the first few is out of place often enough that the
+// question's jump mispredicts more than the short pass costs.
+constexpr std::size_t kAlwaysSelect = 8;
+
+// Keys this close to the start are placed by a pass of selects: in so short
+// a prefix, the scan's exit would be mispredicted about once a key, which
+// costs more than the pass.
+constexpr std::size_t kSelectPrefix = 16;
 
 // How far the insertion sort looks for a key's place one element at a time
 // before it searches: in small or nearly sorted tables most keys land this
@@ -43,11 +57,6 @@ inline std::int32_t* firstGreater(std::int32_t* first, std::size_t count,
   }
   return first;
 }
-
-// Keys this close to the start are placed by a pass of selects: in so short
-// a prefix, the scan's exit would be mispredicted about once a key, which
-// costs more than the pass.
-constexpr std::size_t kSelectPrefix = 16;
 
 // Places `cle`, the key in A[i], into the ascending A[0, i] by one pass
 // from the top with no data-dependent branch: each place takes the element
@@ -105,12 +114,6 @@ inline void insertKey(std::int32_t* A, std::size_t i) {
   } while (cle < hole[-1]);
   *hole = cle;
 }
-
-// The keys of a table's first places are placed by the pass of selects
-// without first asking, key by key, whether they are in place: in random
-// order a key among the first few is out of place often enough that the
-// question's jump mispredicts more than the short pass costs.
-constexpr std::size_t kAlwaysSelect = 8;
 
 // Sorts A[0, count), count >= 2. The first keys go by the pass of selects,
 // unless they are in order already: counting the descents among them takes

@@ -3,7 +3,8 @@
 // ran; a test that checks the choice against the CPU builds the module again
 // with TRIS_KERNEL_PROBE defined and supplies trisKernelTaken. Every other
 // build, the library's among them, compiles the note to nothing. Included by
-// tris.cpp, which notes each kernel where it calls it; never installed.
+// merge_policy.h, which notes each kernel where it calls it; never
+// installed.
 #ifndef TRIS_DETAIL_KERNEL_PROBE_H
 #define TRIS_DETAIL_KERNEL_PROBE_H
 

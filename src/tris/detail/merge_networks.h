@@ -3,7 +3,8 @@
 // compare-exchanges on the values read back from the blocks: straight-line
 // code with no data-dependent branch, where a stepping merge of so few
 // elements would mispredict its way through. Internal to the module:
-// included by tris.cpp alone, never installed.
+// included by merge_policy.h, through it by tris.cpp, and by the tests that
+// call the placements directly; never installed.
 #ifndef TRIS_DETAIL_MERGE_NETWORKS_H
 #define TRIS_DETAIL_MERGE_NETWORKS_H
 

@@ -2,12 +2,14 @@
 // their blocks, ag[0, n1) and ad[0, n2); each placement below writes the
 // merged run into out[0, n1 + n2) from those blocks, by whichever way suits
 // the runs. Which one a merge takes, and at what thresholds, is decided in
-// tris.cpp, beside the dispatcher; the rotation
-// merge at the end works in the table itself, for when the heap refuses the
-// blocks. Internal to the module: included by tris.cpp alone, never
-// installed.
+// merge_policy.h; the rotation merge at the end works in the table itself,
+// for when the heap refuses the blocks. Internal to the module: included by
+// merge_policy.h and merge_runs.h, through them by tris.cpp, and by the
+// tests that call the placements directly; never installed.
 #ifndef TRIS_DETAIL_MERGE_PLACEMENTS_H
 #define TRIS_DETAIL_MERGE_PLACEMENTS_H
+
+#include <tris/detail/merge_rule.h>
 
 #include <algorithm>
 #include <cassert>
@@ -18,24 +20,6 @@
 // in a header are meant here.
 // NOLINTBEGIN(misc-definitions-in-headers)
 namespace {
-
-// The merge's one ordering rule. Of equal values the right run's come
-// first, so a left element goes before a right one only when it is strictly
-// smaller. Every placement decides by this, also those that work from the
-// top down.
-constexpr bool leftGoesBefore(std::int64_t left, std::int64_t right) {
-  return left < right;
-}
-
-// Whether runs are already in order, the left one wholly before the right
-// one: its last value at most the right one's first. Where the two are
-// equal the rule puts the right run's equal values first, but equal values
-// are the same int64, so the left run then the right one is the same table.
-// Ranges of sorted input split inside stretches of equal values meet this.
-constexpr bool leftWhollyBefore(std::int64_t leftLast,
-                                std::int64_t rightFirst) {
-  return !(rightFirst < leftLast);
-}
 
 // Whether a chain takes its left candidate: from the bottom up when it goes
 // before the right one, from the top down when it does not.
@@ -78,28 +62,6 @@ void placeMergedStepByStep(std::int64_t* out, const std::int64_t* ag,
                            std::size_t n1, const std::int64_t* ad,
                            std::size_t n2) {
   mergeChecked<true>(out, ag, 0, n1, ad, 0, n2, n1 + n2);
-}
-
-// How many of the first `count` elements of the merged run come from the
-// left run, found by halving: the point where the merge's path crosses the
-// count-th output.
-std::size_t leftShare(const std::int64_t* ag, std::size_t n1,
-                      const std::int64_t* ad, std::size_t n2,
-                      std::size_t count) {
-  assert(count <= n1 + n2);
-  std::size_t low = count > n2 ? count - n2 : 0;
-  std::size_t high = count < n1 ? count : n1;
-  while (low < high) {
-    const std::size_t i = low + (high - low) / 2;
-    // ag[i] goes among the first `count` when it goes before the right
-    // element that would otherwise fill the last place.
-    if (leftGoesBefore(ag[i], ad[count - i - 1])) {
-      low = i + 1;
-    } else {
-      high = i;
-    }
-  }
-  return low;
 }
 
 // One chain of a merge: its next candidates in both blocks and its next

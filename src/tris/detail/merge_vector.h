@@ -1,14 +1,16 @@
 // The merge of values that mix in vector registers, for x86-64 CPUs with
 // AVX-512F: the mechanism only (which merges take it is decided in
-// tris.cpp). The library is built for the baseline architecture; the
-// vector functions alone are compiled for AVX-512F, and tris.cpp calls them
-// only where vectorMergeRunsHere() says the CPU has it. Elsewhere, and in a
-// build with TRIS_VECTOR_MERGE=0, this header declares nothing but that
-// answer and the kernel's name, and the module compiles as it would without it.
-// A test build with TRIS_EMULATED_VECTOR_MERGE=1 compiles the same functions
-// on any architecture against SIMDe's portable AVX-512 and takes them on
-// every CPU, so that the kernel is tested wherever the tests run.
-// Internal to the module: included by tris.cpp alone, never installed.
+// merge_policy.h). The library is built for the baseline architecture; the
+// vector functions alone are compiled for AVX-512F, and the policy calls
+// them only where vectorMergeRunsHere() says the CPU has it. Elsewhere, and
+// in a build with TRIS_VECTOR_MERGE=0, this header declares nothing but
+// that answer and the kernel's name, and the module compiles as it would
+// without it. A test build with TRIS_EMULATED_VECTOR_MERGE=1 compiles the
+// same functions on any architecture against SIMDe's portable AVX-512 and
+// takes them on every CPU, so that the kernel is tested wherever the tests
+// run. Internal to the module: included by merge_policy.h, through it by
+// tris.cpp, and by the tests and the benchmark that call the placements
+// directly or name the kernel; never installed.
 #ifndef TRIS_DETAIL_MERGE_VECTOR_H
 #define TRIS_DETAIL_MERGE_VECTOR_H
 
@@ -31,7 +33,7 @@
 #else
 #include <tris/detail/simde_avx512_shim.h>
 #endif
-#include <tris/detail/merge_placements.h>
+#include <tris/detail/merge_rule.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -167,7 +169,8 @@ TRIS_VECTOR_STEP inline KeyBlock reversed(KeyBlock block) {
 // partner at distance kDistance, the larger key going to the lanes
 // `larger` sets.
 template <int kDistance>
-TRIS_VECTOR_STEP inline __m512i compareExchange(__m512i keys, __mmask8 larger) {
+TRIS_VECTOR_STEP inline __m512i compareExchangeLanes(__m512i keys,
+                                                     __mmask8 larger) {
   const __m512i partners = partnersAt<kDistance>(keys);
   const __m512i smaller = lanesMin(keys, partners);
   return _mm512_mask_max_epi64(smaller, larger, keys, partners);
@@ -179,9 +182,9 @@ TRIS_VECTOR_STEP inline __m512i sortBitonic8(__m512i keys) {
   const auto larger = [](unsigned upper) {
     return static_cast<__mmask8>(kAscending ? upper : ~upper & 0xFFU);
   };
-  keys = compareExchange<4>(keys, larger(0xF0U));
-  keys = compareExchange<2>(keys, larger(0xCCU));
-  return compareExchange<1>(keys, larger(0xAAU));
+  keys = compareExchangeLanes<4>(keys, larger(0xF0U));
+  keys = compareExchangeLanes<2>(keys, larger(0xCCU));
+  return compareExchangeLanes<1>(keys, larger(0xAAU));
 }
 
 // Sorts a bitonic block of 16 keys, ascending or descending.

@@ -1,5 +1,8 @@
 // The merge trace's lines and the buffer that gathers them. Internal to the
-// module: included by tris.cpp alone, never installed.
+// module: included by merge_runs.h, range_sort.h and tris.cpp, and by the
+// merge floor of the tests and the benchmark
+// (tests/support/merge_floor.cpp), which hands the stream the same blocks;
+// never installed.
 #ifndef TRIS_DETAIL_TRACE_H
 #define TRIS_DETAIL_TRACE_H
 
