@@ -20,6 +20,7 @@
 #include "case_name.h"
 #include "expected_kernel.h"
 #include "oracle.h"
+#include "run_values.h"
 
 namespace {
 
@@ -62,54 +63,22 @@ TEST(MergeKernelChoice, WholeSortOfRandomValuesTakesOnlyThatKernel) {
   EXPECT_EQ(taken.begin()->first, expectedMergeKernel());
 }
 
-// What a merge's runs hold, each run sorted.
-enum class Runs {
-  kMixed,      // random values: they interleave all along
-  kInOrder,    // every left value below every right one
-  kReversed,   // every left value above every right one
-  kStretches,  // four values: long stretches of equal ones
-};
-
 struct MergeCase : tris_test::NamedCase {
   std::size_t n1;
   std::size_t n2;
-  Runs runs;
+  RunValues values;
   // Whether a kernel places it: always, only where it is the vector one
   // (which pays from a shorter merge), or never.
   enum Kernel { kAlways, kWhereVector, kNever } kernel;
 };
-
-Table makeRun(Runs runs, bool left, std::size_t length,
-              std::mt19937_64& random) {
-  Table run(length);
-  for (std::int64_t& value : run) {
-    const auto drawn = static_cast<std::int64_t>(random() >> 2U);
-    switch (runs) {
-      case Runs::kMixed:
-        value = drawn;
-        break;
-      case Runs::kInOrder:
-        value = left ? -drawn - 1 : drawn;
-        break;
-      case Runs::kReversed:
-        value = left ? drawn : -drawn - 1;
-        break;
-      case Runs::kStretches:
-        value = drawn % 4;
-        break;
-    }
-  }
-  std::sort(run.begin(), run.end());
-  return run;
-}
 
 class MergeKernelPathTest : public ::testing::TestWithParam<MergeCase> {};
 
 TEST_P(MergeKernelPathTest, TakesTheExpectedKernelOrNone) {
   const MergeCase& c = GetParam();
   std::mt19937_64 random(c.n1 * 31 + c.n2);
-  const Table ag = makeRun(c.runs, true, c.n1, random);
-  const Table ad = makeRun(c.runs, false, c.n2, random);
+  const Table ag = makeRun(c.values, true, c.n1, random);
+  const Table ad = makeRun(c.values, false, c.n2, random);
   Table table(ag);
   table.insert(table.end(), ad.begin(), ad.end());
   const Table expected = sortedCopy(table);
@@ -131,20 +100,26 @@ TEST_P(MergeKernelPathTest, TakesTheExpectedKernelOrNone) {
 INSTANTIATE_TEST_SUITE_P(
     Merges, MergeKernelPathTest,
     ::testing::Values(
-        MergeCase{{"LongMixed"}, 600, 601, Runs::kMixed, MergeCase::kAlways},
-        MergeCase{{"LongUneven"}, 100, 3000, Runs::kMixed, MergeCase::kAlways},
-        MergeCase{{"LeftLonger"}, 5000, 17, Runs::kMixed, MergeCase::kAlways},
+        MergeCase{
+            {"LongMixed"}, 600, 601, RunValues::kRandom, MergeCase::kAlways},
+        MergeCase{
+            {"LongUneven"}, 100, 3000, RunValues::kRandom, MergeCase::kAlways},
+        MergeCase{
+            {"LeftLonger"}, 5000, 17, RunValues::kRandom, MergeCase::kAlways},
         MergeCase{{"ShortestForTheVector"},
                   16,
                   16,
-                  Runs::kMixed,
+                  RunValues::kRandom,
                   MergeCase::kWhereVector},
-        MergeCase{{"MidLength"}, 50, 51, Runs::kMixed, MergeCase::kWhereVector},
-        MergeCase{{"Short"}, 15, 16, Runs::kMixed, MergeCase::kNever},
-        MergeCase{{"InOrder"}, 600, 601, Runs::kInOrder, MergeCase::kNever},
-        MergeCase{{"Reversed"}, 600, 601, Runs::kReversed, MergeCase::kNever},
         MergeCase{
-            {"Stretches"}, 600, 601, Runs::kStretches, MergeCase::kNever}),
+            {"MidLength"}, 50, 51, RunValues::kRandom, MergeCase::kWhereVector},
+        MergeCase{{"Short"}, 15, 16, RunValues::kRandom, MergeCase::kNever},
+        MergeCase{
+            {"InOrder"}, 600, 601, RunValues::kLeftBelow, MergeCase::kNever},
+        MergeCase{
+            {"Reversed"}, 600, 601, RunValues::kLeftAbove, MergeCase::kNever},
+        MergeCase{
+            {"Stretches"}, 600, 601, RunValues::kFewValues, MergeCase::kNever}),
     CaseName());
 
 }  // namespace

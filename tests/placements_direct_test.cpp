@@ -34,6 +34,7 @@
 #include "case_name.h"
 #include "expected_kernel.h"
 #include "oracle.h"
+#include "run_values.h"
 #include "trace_counts.h"
 
 namespace {
@@ -50,96 +51,6 @@ Table mergedByTheRule(const Table& ag, const Table& ad) {
   Table merged(ag.size() + ad.size());
   std::merge(ad.begin(), ad.end(), ag.begin(), ag.end(), merged.begin());
   return merged;
-}
-
-// Ways to fill a pair of runs, each sorted afterwards.
-enum class RunValues {
-  kRandom,       // the whole int64 range: next to no ties
-  kFewValues,    // 0 to 3: ties everywhere
-  kLeftBelow,    // every left value below every right one
-  kLeftAbove,    // every left value above every right one
-  kTouching,     // the left run ends on the value the right one starts at
-  kAllEqual,     // one value in both runs
-  kStretches,    // stretches of about 40 equal values
-  kInterleaved,  // even values on the left, odd ones on the right
-  kHalfZeros,    // zero in 55 % of the places, random elsewhere
-  kExtremes,     // mostly INT64_MIN and INT64_MAX, the vector merge's padding
-};
-
-constexpr RunValues kAllRunValues[] = {
-    RunValues::kRandom,    RunValues::kFewValues,   RunValues::kLeftBelow,
-    RunValues::kLeftAbove, RunValues::kTouching,    RunValues::kAllEqual,
-    RunValues::kStretches, RunValues::kInterleaved, RunValues::kHalfZeros,
-    RunValues::kExtremes};
-
-const char* runValuesName(RunValues values) {
-  switch (values) {
-    case RunValues::kRandom:
-      return "random";
-    case RunValues::kFewValues:
-      return "few values";
-    case RunValues::kLeftBelow:
-      return "left below right";
-    case RunValues::kLeftAbove:
-      return "left above right";
-    case RunValues::kTouching:
-      return "touching";
-    case RunValues::kAllEqual:
-      return "all equal";
-    case RunValues::kStretches:
-      return "stretches";
-    case RunValues::kInterleaved:
-      return "interleaved";
-    case RunValues::kHalfZeros:
-      return "half zeros";
-    case RunValues::kExtremes:
-      return "extremes";
-  }
-  return "?";
-}
-
-std::int64_t valueAt(RunValues values, bool leftRun, std::size_t k,
-                     std::mt19937_64& random) {
-  const auto index = static_cast<std::int64_t>(k);
-  switch (values) {
-    case RunValues::kRandom:
-      return static_cast<std::int64_t>(random());
-    case RunValues::kFewValues:
-      return static_cast<std::int64_t>(random() % 4);
-    case RunValues::kLeftBelow:
-      return leftRun ? -index : index;
-    case RunValues::kLeftAbove:
-      return leftRun ? index : -index;
-    case RunValues::kTouching:
-      return leftRun ? -index : index;  // both hold 0, the left's largest
-    case RunValues::kAllEqual:
-      return 7;
-    case RunValues::kStretches:
-      return static_cast<std::int64_t>(random() % 10000) / 40;
-    case RunValues::kInterleaved:
-      return 2 * index + (leftRun ? 0 : 1);
-    case RunValues::kHalfZeros:
-      return random() % 100 < 55 ? 0 : static_cast<std::int64_t>(random());
-    case RunValues::kExtremes: {
-      constexpr std::int64_t kNear[] = {INT64_MIN, INT64_MIN,     INT64_MIN + 1,
-                                        0,         INT64_MAX - 1, INT64_MAX,
-                                        INT64_MAX, INT64_MAX};
-      return kNear[random() % std::size(kNear)];
-    }
-  }
-  return 0;
-}
-
-// A sorted run of `n` values of the given kind, in a vector of exactly n
-// elements, so that AddressSanitizer sees any read past its end.
-Table makeRun(RunValues values, bool leftRun, std::size_t n,
-              std::mt19937_64& random) {
-  Table run(n);
-  for (std::size_t k = 0; k < n; ++k) {
-    run[k] = valueAt(values, leftRun, k, random);
-  }
-  std::sort(run.begin(), run.end());
-  return run;
 }
 
 // A switch at the other extreme: every gallop counts as short, the first
