@@ -13,6 +13,7 @@
 // join the families as triFusion@NAME, triFusionFlux_null@NAME and
 // triInsertion@NAME.
 #include <dlfcn.h>
+#include <tris/detail/merge_kernel.h>  // the kernel this CPU takes
 #include <tris/tris.h>
 
 #include <algorithm>
@@ -29,13 +30,6 @@
 
 #include "merge_floor.h"
 #include "table_shapes.h"
-
-// The merge kernel the module takes on this CPU, in the module's own words
-// (mergeKernelName). Of the header's placements the runner calls none.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#include <tris/detail/merge_vector.h>
-#pragma GCC diagnostic pop
 
 namespace {
 

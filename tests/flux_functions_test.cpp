@@ -16,6 +16,7 @@
 #include "capture_stdout.h"
 #include "case_name.h"
 #include "memory_stream.h"
+#include "module_facts.h"
 #include "oracle.h"
 #include "recording_stream.h"
 #include "require.h"
@@ -27,8 +28,8 @@ namespace {
 
 using Table = std::vector<std::int64_t>;
 
-// The buffer each call gathers its trace in, as tris(3) gives it.
-constexpr std::size_t kTraceBufferBytes = 32768;
+// The buffer each call gathers its trace in, the module's own.
+const std::size_t kTraceBufferBytes = traceBufferCapacity();
 
 // The lengths of the trace tests: every length up to 64, where small ranges
 // are sorted by code of their own, and past where the trace fills the

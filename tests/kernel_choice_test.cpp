@@ -1,5 +1,5 @@
-// Which kernel the dispatcher takes, checked against the CPU rather than
-// against the dispatcher's own answer. This program links a build of the
+// Which kernel the policy takes, checked against the CPU rather than
+// against the policy's own answer. This program links a build of the
 // module with its kernel probe compiled in (TRIS_KERNEL_PROBE), which tells
 // trisKernelTaken below each time a kernel places a merge; the kernel that
 // should place them comes from CPUID (expected_kernel.h). On a CPU with
@@ -7,6 +7,7 @@
 // kernels' results are the same, so no other test could tell. (The name
 // the module gives its kernel is checked in placements_direct_test.cpp.)
 #include <gtest/gtest.h>
+#include <tris/detail/merge_thresholds.h>
 #include <tris/tris.h>
 
 #include <algorithm>
@@ -97,6 +98,14 @@ TEST_P(MergeKernelPathTest, TakesTheExpectedKernelOrNone) {
   }
 }
 
+// The shortest merges each kernel takes, and the longest it leaves, from
+// the policy's own thresholds.
+constexpr std::size_t kHalfVector = kMinVectorMerge / 2;
+constexpr std::size_t kMidLeft = (kMinVectorMerge + kMinFourChainMerge) / 4;
+static_assert(kMidLeft * 2 + 1 < kMinFourChainMerge &&
+                  kMidLeft * 2 >= kMinVectorMerge,
+              "MidLength lies between the two kernels' thresholds");
+
 INSTANTIATE_TEST_SUITE_P(
     Merges, MergeKernelPathTest,
     ::testing::Values(
@@ -107,13 +116,20 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{
             {"LeftLonger"}, 5000, 17, RunValues::kRandom, MergeCase::kAlways},
         MergeCase{{"ShortestForTheVector"},
-                  16,
-                  16,
+                  kHalfVector,
+                  kMinVectorMerge - kHalfVector,
                   RunValues::kRandom,
                   MergeCase::kWhereVector},
-        MergeCase{
-            {"MidLength"}, 50, 51, RunValues::kRandom, MergeCase::kWhereVector},
-        MergeCase{{"Short"}, 15, 16, RunValues::kRandom, MergeCase::kNever},
+        MergeCase{{"MidLength"},
+                  kMidLeft,
+                  kMidLeft + 1,
+                  RunValues::kRandom,
+                  MergeCase::kWhereVector},
+        MergeCase{{"Short"},
+                  kHalfVector - 1,
+                  kMinVectorMerge - kHalfVector,
+                  RunValues::kRandom,
+                  MergeCase::kNever},
         MergeCase{
             {"InOrder"}, 600, 601, RunValues::kLeftBelow, MergeCase::kNever},
         MergeCase{

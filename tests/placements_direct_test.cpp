@@ -1,5 +1,5 @@
 // The merge's placements called directly, each at the lengths around its own
-// boundaries, whatever lengths the dispatcher hands it today: so a retuned
+// boundaries, whatever lengths the policy hands it today: so a retuned
 // threshold cannot take a placement's edge cases out of reach of its tests.
 // The placements are internal to the module; their header has internal
 // linkage, so this test compiles a copy of its own.
@@ -8,14 +8,16 @@
 // table below (its function and the pairs of lengths around its own
 // boundaries; a precondition it asserts, a row of the PreconditionTest
 // table); in placements_via_fusion_test.cpp, a case with runs that make the
-// dispatcher choose it; and in fuzz/corpus/merge/, a seed whose runs take
+// policy choose it; and in fuzz/corpus/merge/, a seed whose runs take
 // it. A placement that needs what the CPU may lack (the vector merge) is
 // skipped, saying so, on a CPU without it; the last test names the kernel
 // this machine's long merges take.
 #include <gtest/gtest.h>
+#include <tris/detail/merge_kernel.h>
 #include <tris/detail/merge_networks.h>
 #include <tris/detail/merge_placements.h>
 #include <tris/detail/merge_policy.h>
+#include <tris/detail/merge_thresholds.h>
 #include <tris/detail/merge_vector.h>
 #include <tris/tris.h>
 
@@ -127,8 +129,8 @@ void placeStepByStepFromTheTop(std::int64_t* out, const std::int64_t* ag,
 }
 
 #if TRIS_HAS_VECTOR_MERGE
-// Whether to run the kernel comes from CPUID, not from the dispatcher's
-// answer, so that a dispatcher that wrongly says no cannot skip this test.
+// Whether to run the kernel comes from CPUID, not from the policy's
+// answer, so that a policy that wrongly says no cannot skip this test.
 const char* vectorMergeMissing() {
   return vectorKernelExpected()
              ? nullptr
@@ -280,7 +282,7 @@ TEST(GallopTest, FindsWhereTheStretchThatGoesFirstEnds) {
   }
 }
 
-// The sampling that tells the dispatcher whether runs come in stretches:
+// The sampling that tells the policy whether runs come in stretches:
 // every sample of a run of equal values shows one, no sample of a run of
 // distinct values does, and a run too short to sample shows none without
 // being read past its end (the vectors hold exactly the run). Counted as
@@ -424,7 +426,7 @@ TEST_P(MergeKernelTest, WholeSortsEqualTheReference) {
   std::fflush(stdout);
   RecordProperty("merge_kernel", GetParam());
   // What the module names, against what the build and CPUID call for: a
-  // dispatcher that looked for the wrong feature, or was compiled without
+  // policy that looked for the wrong feature, or was compiled without
   // the vector merge, would name the portable kernel on an AVX-512F CPU.
   EXPECT_EQ(GetParam(), expectedMergeKernel());
   std::mt19937_64 random(31);

@@ -1,12 +1,12 @@
 // The ways a merge places its runs, each reached through fusion or
 // sousTriFusion (their stream-taking forms, which are the same merges) with
-// runs chosen to make the dispatcher take it: merging networks for small
+// runs chosen to make the policy take it: merging networks for small
 // ranges, two block copies for runs already in order, stretches for runs of
 // long stretches of equal values, two chains from both ends for middling
 // merges and four chains for long ones.
 //
 // A new placement's tests go in three places: here, a case with runs that
-// make the dispatcher choose it, on both sides of the threshold that sends
+// make the policy choose it, on both sides of the threshold that sends
 // them there; in placements_direct_test.cpp, a row of its table of
 // placements called directly; and in fuzz/corpus/merge/, a seed whose runs
 // take it.

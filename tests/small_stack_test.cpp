@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "module_facts.h"
 #include "run_program.h"
 #include "trace_counts.h"
 
@@ -46,13 +47,13 @@ TEST(SmallStackTest, SortsOnAThreadWithTheStackTheModuleAsksFor) {
 // The smallest stack that sorts, to 256 bytes, at this build's
 // optimisation: what the manual page's figure comes from. The stack the module
 // asks for must leave a margin over it for what differs between builds,
-// compilers and C libraries. The call's 32 KiB trace buffer lies on that
+// compilers and C libraries. The call's trace buffer lies on that
 // stack, so a smaller figure would mean the measurement missed the sort.
 // No thread can be given less than the platform's least, so where that
 // already sorts there is nothing below it to measure.
 TEST(SmallStackTest, TheStackAskedForLeavesAMarginOverTheSmallestThatSorts) {
   constexpr std::size_t kStep = 256;
-  constexpr std::size_t kTraceBufferBytes = std::size_t{32} * 1024;
+  const std::size_t kTraceBufferBytes = traceBufferCapacity();
   constexpr std::size_t kMarginBytes = std::size_t{4} * 1024;
   const std::size_t asked = sortStackBytes();
   std::size_t fails = smallestThreadStack();

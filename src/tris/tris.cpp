@@ -9,12 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-// The module's one translation unit: the public functions and the check of
-// their bounds. What they call is in the internal headers, each with one
-// job (HACKING.md's layout lists them): the range sort and its trace's
-// order (detail/range_sort.h), the merge of two runs (detail/merge_runs.h)
-// and the policy that chooses how it is placed (detail/merge_policy.h), the
-// trace buffer (detail/trace.h) and the insertion sort (detail/insertion.h).
+// The sorts' translation unit (the display has utils.cpp): the public
+// functions and the check of their bounds. What they call is in the
+// internal headers, one job each, as HACKING.md's layout lists them.
 
 namespace {
 

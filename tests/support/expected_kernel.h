@@ -5,7 +5,7 @@
 // mix, found without asking the module: from how the build was configured
 // and, for the vector kernel, from the CPU's own CPUID and XCR0 answers.
 // A test compares it with what the module says and does, so that a
-// dispatcher that stops taking the vector kernel where it should fails
+// policy that stops taking the vector kernel where it should fails
 // rather than skips.
 
 // Whether this CPU, and the operating system's saved register state, run

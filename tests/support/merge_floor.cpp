@@ -1,26 +1,23 @@
 #include "merge_floor.h"
 
+#include <tris/detail/merge_thresholds.h>
 #include <tris/detail/range_split.h>
 #include <tris/detail/trace.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <cstring>
 #include <type_traits>
 #include <utility>
 
 // The floor's work is the rules' work in its cheapest form: ranges of up to
 // kMaxSmallRange elements, most of a large sort's merges, go by code made
 // for their length, whose copies the compiler lays out flat, and add their
-// trace, which depends on the length alone, in one piece.
+// trace, which depends on the length alone, in one piece. The trace's lines
+// and its buffer, the split and that length are the module's own: the floor
+// hands the stream the same bytes in the same blocks, at the same cost.
 
 namespace {
-
-// The trace's lines and its buffer are the module's own: the floor hands the
-// stream the same bytes in the same blocks, at the same cost. So is the
-// length up to which a range is sorted whole (kMaxSmallRange).
-constexpr char kMergeLines[] = "Malloc\nCopySousTable\n";
 
 // One merge's heap calls and copies: both blocks taken, both runs copied
 // in, each copied back for F1, both blocks released, in the rules' order.
@@ -48,9 +45,10 @@ using Fixed = std::integral_constant<std::size_t, N>;
 template <bool kCopyBack, std::size_t L>
 void smallRangeWork(std::int64_t* A) {
   if constexpr (L >= 2) {
-    smallRangeWork<kCopyBack, L / 2>(A);
-    smallRangeWork<kCopyBack, L - L / 2>(A + L / 2);
-    mergeWork<kCopyBack>(A, Fixed<L / 2>(), Fixed<L - L / 2>());
+    constexpr std::size_t kMiddle = rangeMiddle(0, L);
+    smallRangeWork<kCopyBack, kMiddle>(A);
+    smallRangeWork<kCopyBack, L - kMiddle>(A + kMiddle);
+    mergeWork<kCopyBack>(A, Fixed<kMiddle>(), Fixed<L - kMiddle>());
   }
 }
 
@@ -64,41 +62,66 @@ template <bool kCopyBack>
 constexpr auto kSmallWork =
     makeSmallWork<kCopyBack>(std::make_index_sequence<kMaxSmallRange + 1>());
 
-template <std::size_t N>
-char* appendText(char* out, const char (&line)[N]) {
-  return std::copy_n(line, N - 1, out);
-}
-
-char* appendRangeTrace(char* out, std::size_t length) {
+// The bytes of a range's trace, by the module's lines and split.
+constexpr std::size_t rangeTraceBytes(std::size_t length) {
+  std::size_t bytes = lineLength(kSousTriFusionLine);
   if (length >= 2) {
-    out = appendRangeTrace(out, length / 2);
-    out = appendRangeTrace(out, length - length / 2);
-    out = appendText(out, kMergeLines);
+    const std::size_t middle = rangeMiddle(0, length);
+    bytes += rangeTraceBytes(middle) + rangeTraceBytes(length - middle) +
+             lineLength(kMallocLine) + lineLength(kCopySousTableLine);
   }
-  return appendText(out, kSousTriFusionLine);
+  return bytes;
 }
 
-// The traces of the small ranges, by length, made once, in storage of
-// their own: the heap sees only the rules' calls.
+constexpr std::size_t smallRangeTracesBytes() {
+  std::size_t bytes = 0;
+  for (std::size_t l = 0; l <= kMaxSmallRange; ++l) {
+    bytes += rangeTraceBytes(l);
+  }
+  return bytes;
+}
+
+// The traces of the small ranges, by length, one after the other, made when
+// compiling, so that the heap sees only the rules' calls and a text that
+// outgrew its room would not compile.
 struct SmallRangeTraces {
-  char text[16384];
+  char text[smallRangeTracesBytes()];
   std::size_t start[kMaxSmallRange + 2];
 };
 
-const SmallRangeTraces& smallRangeTraces() {
-  static const SmallRangeTraces kTraces = [] {
-    SmallRangeTraces traces{};
-    char* out = traces.text;
-    for (std::size_t l = 0; l <= kMaxSmallRange; ++l) {
-      traces.start[l] = static_cast<std::size_t>(out - traces.text);
-      out = appendRangeTrace(out, l);
-    }
-    traces.start[kMaxSmallRange + 1] =
-        static_cast<std::size_t>(out - traces.text);
-    return traces;
-  }();
-  return kTraces;
+template <std::size_t N>
+constexpr std::size_t appendText(SmallRangeTraces& traces, std::size_t at,
+                                 const char (&line)[N]) {
+  for (std::size_t k = 0; k < lineLength(line); ++k) {
+    traces.text[at + k] = line[k];
+  }
+  return at + lineLength(line);
 }
+
+constexpr std::size_t appendRangeTrace(SmallRangeTraces& traces, std::size_t at,
+                                       std::size_t length) {
+  if (length >= 2) {
+    const std::size_t middle = rangeMiddle(0, length);
+    at = appendRangeTrace(traces, at, middle);
+    at = appendRangeTrace(traces, at, length - middle);
+    at = appendText(traces, at, kMallocLine);
+    at = appendText(traces, at, kCopySousTableLine);
+  }
+  return appendText(traces, at, kSousTriFusionLine);
+}
+
+constexpr SmallRangeTraces makeSmallRangeTraces() {
+  SmallRangeTraces traces{};
+  std::size_t at = 0;
+  for (std::size_t l = 0; l <= kMaxSmallRange; ++l) {
+    traces.start[l] = at;
+    at = appendRangeTrace(traces, at, l);
+  }
+  traces.start[kMaxSmallRange + 1] = at;
+  return traces;
+}
+
+constexpr SmallRangeTraces kSmallRangeTraces = makeSmallRangeTraces();
 
 template <bool kCopyBack>
 void floorRange(std::int64_t* A, std::size_t first, std::size_t size,
@@ -106,16 +129,17 @@ void floorRange(std::int64_t* A, std::size_t first, std::size_t size,
   const std::size_t length = first < size ? size - first : 0;
   if (length <= kMaxSmallRange) {
     kSmallWork<kCopyBack>[length](A + first);
-    const SmallRangeTraces& traces = smallRangeTraces();
+    const SmallRangeTraces& traces = kSmallRangeTraces;
     trace.add(traces.text + traces.start[length],
               traces.start[length + 1] - traces.start[length]);
     return;
   }
-  const std::size_t middle = first + length / 2;
+  const std::size_t middle = rangeMiddle(first, size);
   floorRange<kCopyBack>(A, first, middle, trace);
   floorRange<kCopyBack>(A, middle, size, trace);
   mergeWork<kCopyBack>(A + first, middle - first, size - middle);
-  trace.add(kMergeLines);
+  trace.add(kMallocLine);
+  trace.add(kCopySousTableLine);
   trace.add(kSousTriFusionLine);
 }
 

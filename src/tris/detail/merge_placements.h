@@ -16,8 +16,6 @@
 #include <cstddef>
 #include <cstdint>
 
-// Internal linkage, for the reason HACKING.md's layout gives: definitions
-// in a header are meant here.
 // NOLINTBEGIN(misc-definitions-in-headers)
 namespace {
 

@@ -1,10 +1,9 @@
-// Which way each merge is placed: every threshold that chooses a merge's
-// path, and the one function that places a merged run by them. The ways
-// themselves are mechanisms of their own headers: the networks
-// (merge_networks.h), the placements (merge_placements.h) and the vector
-// merge (merge_vector.h). Internal to the module: included by merge_runs.h
-// and range_sort.h, through them by tris.cpp, and by the tests that call
-// the placements directly, for the thresholds; never installed.
+// Which way each merge is placed, in one function, placeMergedRun, by the
+// thresholds of merge_thresholds.h. The ways themselves are mechanisms of
+// their own headers: the networks (merge_networks.h), the placements
+// (merge_placements.h) and the vector merge (merge_vector.h), which runs
+// where merge_kernel.h says. Included by merge_runs.h and by the tests that
+// call the placements directly; never installed.
 //
 // The path of a merge of two non-empty runs, in the order it is decided:
 // both lengths fixed when compiling (the merges within a range of up to
@@ -20,18 +19,19 @@
 // |            | else vector                | else four chains           |
 //
 // 32 is kMinVectorMerge; 128 is kMinFourChainMerge, and kMinSampledMerge
-// from which runs are sampled for stretches. Of the short merges, halves
-// (lengths that differ by at most one) go from both ends, and the other
-// lengths, which only fusion is given, step by step.
+// from which runs are sampled for stretches. Of the short merges, those
+// whose right run is as long as the left or one longer, as halving makes
+// them, go from both ends; the other lengths, which only fusion is given,
+// step by step.
 #ifndef TRIS_DETAIL_MERGE_POLICY_H
 #define TRIS_DETAIL_MERGE_POLICY_H
 
-#include <tris/detail/kernel_probe.h>
+#include <tris/detail/merge_kernel.h>
 #include <tris/detail/merge_networks.h>
 #include <tris/detail/merge_placements.h>
 #include <tris/detail/merge_rule.h>
+#include <tris/detail/merge_thresholds.h>
 #include <tris/detail/merge_vector.h>
-#include <tris/detail/range_split.h>
 
 #include <algorithm>
 #include <cassert>
@@ -39,57 +39,14 @@
 #include <cstdint>
 #include <type_traits>  // std::integral_constant
 
-// Internal linkage, for the reason HACKING.md's layout gives: definitions
-// in a header are meant here.
 // NOLINTBEGIN(misc-definitions-in-headers)
 namespace {
-
-// ---------------------------------------------------------------------------
-// The thresholds, each with why it stands where it does (docs/decisions.md
-// has the measurements).
-
-// From this many keys on, a merge of values that mix goes by the vector
-// registers where the CPU has AVX-512F: below, a merge does not fill the
-// blocks of 16 that each step places.
-constexpr std::size_t kMinVectorMerge = 32;
-
-// From this many keys on, on a CPU without the vector merge, a merge of
-// values that mix goes by four chains: below, their search and finishing
-// steps cost more than they win.
-constexpr std::size_t kMinFourChainMerge = 128;
-
-// From this many keys on, a merge's runs are sampled for stretches of equal
-// values: the length from which galloping through them was measured to pay
-// for the samples, on every CPU.
-constexpr std::size_t kMinSampledMerge = 128;
-
-// Whether a merge goes by stretches, judged from kStretchSamples samples in
-// each run, each compared with the element kSampledStretch places on: when
-// a quarter of them show a stretch, galloping beats stepping, since the
-// parts between the stretches go by chains all the same. Random runs, even
-// with a few repeated values, show none and cost only the samples; a run
-// too short to sample says no.
-constexpr std::size_t kStretchSamples = 16;
-constexpr std::size_t kSampledStretch = 32;
-
-// When a merge by stretches hands a part to the chains: this many gallops in
-// a row that each move fewer than kShortStretch elements say that this part
-// of the runs is not made of stretches, and the next kChainedPart elements
-// go by four chains.
-struct StretchSwitch {
-  static constexpr std::size_t kShortStretch = 4;
-  static constexpr std::size_t kShortGallopsBeforeChains = 8;
-  static constexpr std::size_t kChainedPart = 4096;
-};
 
 static_assert(kMaxSmallRange <= kMaxNetworkSlots,
               "a small range's last merge must fit a network");
 static_assert(kMinVectorMerge == 32 && kMinFourChainMerge == 128 &&
                   kMinSampledMerge == 128,
               "the table at the head of this file names these lengths");
-
-// ---------------------------------------------------------------------------
-// The choice.
 
 // A run length known when compiling. Code written over the type of its
 // lengths is one body for both: with std::size_t the lengths are read at

@@ -9,15 +9,15 @@
 #include <cstddef>
 #include <cstdint>
 
-// Internal linkage, for the reason HACKING.md's layout gives: definitions
-// in a header are meant here.
 // NOLINTBEGIN(misc-definitions-in-headers)
 namespace {
 
 // The merge's one ordering rule. Of equal values the right run's come
 // first, so a left element goes before a right one only when it is strictly
-// smaller. Every placement decides by this, also those that work from the
-// top down.
+// smaller. The placements that take each element from one run or the other
+// decide by this, also those that work from the top down; the networks and
+// the vector merge keep the smaller and the larger of two values instead,
+// which for equal values, the same int64, is the same table.
 constexpr bool leftGoesBefore(std::int64_t left, std::int64_t right) {
   return left < right;
 }

@@ -15,8 +15,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-// Internal linkage, for the reason HACKING.md's layout gives: definitions
-// in a header are meant here.
 // NOLINTBEGIN(misc-definitions-in-headers)
 namespace {
 

@@ -1,31 +1,16 @@
 // The merge of values that mix in vector registers, for x86-64 CPUs with
 // AVX-512F: the mechanism only (which merges take it is decided in
-// merge_policy.h). The library is built for the baseline architecture; the
-// vector functions alone are compiled for AVX-512F, and the policy calls
-// them only where vectorMergeRunsHere() says the CPU has it. Elsewhere, and
-// in a build with TRIS_VECTOR_MERGE=0, this header declares nothing but
-// that answer and the kernel's name, and the module compiles as it would
-// without it. A test build with TRIS_EMULATED_VECTOR_MERGE=1 compiles the
-// same functions on any architecture against SIMDe's portable AVX-512 and
-// takes them on every CPU, so that the kernel is tested wherever the tests
-// run. Internal to the module: included by merge_policy.h, through it by
-// tris.cpp, and by the tests and the benchmark that call the placements
-// directly or name the kernel; never installed.
+// merge_policy.h, on the answer of merge_kernel.h). The library is built
+// for the baseline architecture; the vector functions alone are compiled
+// for AVX-512F. Elsewhere, and in a build with TRIS_VECTOR_MERGE=0, this
+// header declares nothing. A test build with TRIS_EMULATED_VECTOR_MERGE=1
+// compiles the same functions against SIMDe's portable AVX-512. Included by
+// merge_policy.h and by the tests that call the placements directly; never
+// installed.
 #ifndef TRIS_DETAIL_MERGE_VECTOR_H
 #define TRIS_DETAIL_MERGE_VECTOR_H
 
-#if defined(TRIS_EMULATED_VECTOR_MERGE) && TRIS_EMULATED_VECTOR_MERGE
-#define TRIS_HAS_VECTOR_MERGE 1
-#elif defined(__x86_64__) && (!defined(TRIS_VECTOR_MERGE) || TRIS_VECTOR_MERGE)
-#define TRIS_HAS_VECTOR_MERGE 1
-#define TRIS_NATIVE_VECTOR_MERGE 1
-#else
-#define TRIS_HAS_VECTOR_MERGE 0
-#endif
-
-// The instruction set the vector merge needs, as the compiler's target
-// attribute and its CPU check spell it.
-#define TRIS_VECTOR_FEATURE "avx512f"
+#include <tris/detail/merge_kernel.h>
 
 #if TRIS_HAS_VECTOR_MERGE
 #ifdef TRIS_NATIVE_VECTOR_MERGE
@@ -40,27 +25,12 @@
 #include <cstdint>
 #endif
 
-// Internal linkage, for the reason HACKING.md's layout gives: definitions
-// in a header are meant here.
 // NOLINTBEGIN(misc-definitions-in-headers)
 namespace {
 
 #if TRIS_HAS_VECTOR_MERGE
 
 #ifdef TRIS_NATIVE_VECTOR_MERGE
-// Whether this CPU runs the vector merge. __builtin_cpu_supports reads what
-// the compiler's runtime found when the program started (a constructor of
-// its own, which runs before any function of the module can be called
-// from main or from a constructor of default priority), so it needs no
-// __builtin_cpu_init and keeps no state of the module's.
-// The CPU's question and the functions' target are the same feature, written
-// once, and the kernel is named after it: a check for another feature would
-// rename the kernel, which the tests compare with what CPUID says.
-inline bool vectorMergeRunsHere() {
-  // (g++ answers an int, clang++ a bool.)
-  return static_cast<bool>(__builtin_cpu_supports(TRIS_VECTOR_FEATURE));
-}
-
 // The vector functions are compiled for AVX-512F whatever the build's
 // target; those of a step are always inlined, so that the chains' state
 // stays in registers across the loop.
@@ -68,9 +38,7 @@ inline bool vectorMergeRunsHere() {
 #define TRIS_VECTOR_STEP \
   __attribute__((target(TRIS_VECTOR_FEATURE), always_inline))
 #else
-// Emulated, the vector merge runs on every CPU, in the baseline's code.
-constexpr bool vectorMergeRunsHere() { return true; }
-
+// Emulated, the vector merge is compiled in the baseline's code.
 #define TRIS_VECTOR_TARGET
 #define TRIS_VECTOR_STEP __attribute__((always_inline))
 #endif
@@ -351,25 +319,7 @@ TRIS_VECTOR_TARGET void placeMergedInVectors(std::int64_t* out,
 #undef TRIS_VECTOR_STEP
 #undef TRIS_VECTOR_TARGET
 
-#else
-
-constexpr bool vectorMergeRunsHere() { return false; }
-
 #endif
-
-// The names of the two kernels for the long merges of values that mix, and
-// of the one that places them on this machine; the emulated vector kernel is
-// named apart, so that no log takes it for a native run.
-#if TRIS_HAS_VECTOR_MERGE && !defined(TRIS_NATIVE_VECTOR_MERGE)
-constexpr const char kVectorKernelName[] = TRIS_VECTOR_FEATURE "_emulated";
-#else
-constexpr const char kVectorKernelName[] = TRIS_VECTOR_FEATURE;
-#endif
-constexpr const char kPortableKernelName[] = "portable";
-
-inline const char* mergeKernelName() {
-  return vectorMergeRunsHere() ? kVectorKernelName : kPortableKernelName;
-}
 
 }  // namespace
 // NOLINTEND(misc-definitions-in-headers)

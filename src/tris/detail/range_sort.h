@@ -9,6 +9,7 @@
 
 #include <tris/detail/merge_policy.h>
 #include <tris/detail/merge_runs.h>
+#include <tris/detail/merge_thresholds.h>
 #include <tris/detail/range_split.h>
 #include <tris/detail/trace.h>
 
@@ -17,8 +18,6 @@
 #include <cstdint>
 #include <utility>  // std::index_sequence
 
-// Internal linkage, for the reason HACKING.md's layout gives: definitions
-// in a header are meant here.
 // NOLINTBEGIN(misc-definitions-in-headers)
 namespace {
 

@@ -24,8 +24,6 @@
 using __mmask8 = simde__mmask8;
 using __mmask16 = simde__mmask16;
 
-// Internal linkage, for the reason HACKING.md's layout gives: definitions
-// in a header are meant here.
 // NOLINTBEGIN(misc-definitions-in-headers)
 namespace {
 

@@ -12,8 +12,6 @@
 #include <cstring>
 #include <cwchar>
 
-// Internal linkage, for the reason HACKING.md's layout gives: definitions
-// in a header are meant here.
 // NOLINTBEGIN(misc-definitions-in-headers)
 namespace {
 
