@@ -130,6 +130,16 @@ INSTANTIATE_TEST_SUITE_P(
                   kMinVectorMerge - kHalfVector,
                   RunValues::kRandom,
                   MergeCase::kNever},
+        MergeCase{{"LongestForOneNetwork"},
+                  kMaxVectorNetworkRun,
+                  kMaxVectorNetworkRun,
+                  RunValues::kRandom,
+                  MergeCase::kWhereVector},
+        MergeCase{{"ShortestForFourVectorChains"},
+                  kMinFourVectorChains / 2,
+                  kMinFourVectorChains / 2,
+                  RunValues::kRandom,
+                  MergeCase::kAlways},
         MergeCase{
             {"InOrder"}, 600, 601, RunValues::kLeftBelow, MergeCase::kNever},
         MergeCase{
@@ -137,5 +147,31 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{
             {"Stretches"}, 600, 601, RunValues::kFewValues, MergeCase::kNever}),
     CaseName());
+
+// A small range's merges have lengths fixed when compiling; from
+// kMinVectorFixedMerge keys on they go by the vector network where the
+// kernel is the vector one, and by the scalar networks, which no kernel
+// notes, elsewhere.
+static_assert(kMinVectorFixedMerge > kMaxSmallRange / 2,
+              "of a small range's merges only the last is that long");
+
+TEST(MergeKernelChoice, SmallRangesTakeTheVectorNetworkFromItsLength) {
+  for (const std::size_t length :
+       {kMinVectorFixedMerge - 1, kMinVectorFixedMerge, kMaxSmallRange}) {
+    std::mt19937_64 random(length);
+    Table table(length);
+    std::generate(table.begin(), table.end(),
+                  [&] { return static_cast<std::int64_t>(random()); });
+    const Table expected = sortedCopy(table);
+    const KernelCounts taken = kernelsTakenBy(
+        [&] { sousTriFusionFlux(table.data(), 0, length, nullptr); });
+    EXPECT_EQ(table, expected) << length;
+    if (length >= kMinVectorFixedMerge && vectorKernelExpected()) {
+      EXPECT_EQ(taken, (KernelCounts{{expectedMergeKernel(), 1}})) << length;
+    } else {
+      EXPECT_TRUE(taken.empty()) << length << ": " << taken.begin()->first;
+    }
+  }
+}
 
 }  // namespace

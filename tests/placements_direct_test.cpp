@@ -161,6 +161,34 @@ LengthPairs aroundVectorBlocks() {
 }
 #endif
 
+#if TRIS_HAS_VECTOR_MERGE
+// The vector network for lengths known when compiling, every pair of them
+// up to a block, reached by the lengths given at run time.
+template <std::size_t N1, std::size_t... N2>
+constexpr std::array<Place, sizeof...(N2)> fixedMergesWithLeftLength(
+    std::index_sequence<N2...> /*n2*/) {
+  return {{[](std::int64_t* out, const std::int64_t* ag, std::size_t /*n1*/,
+              const std::int64_t* ad, std::size_t /*n2*/) {
+    placeFixedMergeInVectors<N1, N2>(out, ag, ad);
+  }...}};
+}
+
+template <std::size_t... N1>
+constexpr std::array<std::array<Place, kBlockKeys + 1>, sizeof...(N1)>
+fixedMerges(std::index_sequence<N1...> /*n1*/) {
+  return {{fixedMergesWithLeftLength<N1>(
+      std::make_index_sequence<kBlockKeys + 1>())...}};
+}
+
+void placeFixedMergeOfAnyLengths(std::int64_t* out, const std::int64_t* ag,
+                                 std::size_t n1, const std::int64_t* ad,
+                                 std::size_t n2) {
+  static constexpr auto kMerges =
+      fixedMerges(std::make_index_sequence<kBlockKeys + 1>());
+  kMerges.at(n1).at(n2)(out, ag, n1, ad, n2);
+}
+#endif
+
 struct PlacementCase : tris_test::NamedCase {
   Place place;
   LengthPairs lengths;  // the pairs of run lengths it must place
@@ -229,8 +257,20 @@ std::vector<PlacementCase> placementCases() {
                     placeByRotations,
                     withLongOnes(everyPair(upTo(20)))}};
 #if TRIS_HAS_VECTOR_MERGE
-  cases.push_back({{"InVectors"},
-                   placeMergedInVectors,
+  cases.push_back({{"InOneVectorNetwork"},
+                   placeShortMergeInVectors,
+                   everyPair(upTo(kMaxNetworkRun)),
+                   vectorMergeMissing});
+  cases.push_back({{"FixedInOneVectorNetwork"},
+                   placeFixedMergeOfAnyLengths,
+                   everyPair(upTo(kBlockKeys)),
+                   vectorMergeMissing});
+  cases.push_back({{"InTwoVectorChains"},
+                   placeMergedInVectorChains<2>,
+                   aroundVectorBlocks(),
+                   vectorMergeMissing});
+  cases.push_back({{"InFourVectorChains"},
+                   placeMergedInVectorChains<4>,
                    aroundVectorBlocks(),
                    vectorMergeMissing});
 #endif

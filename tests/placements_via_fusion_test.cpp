@@ -3,7 +3,8 @@
 // runs chosen to make the policy take it: merging networks for small
 // ranges, two block copies for runs already in order, stretches for runs of
 // long stretches of equal values, two chains from both ends for middling
-// merges and four chains for long ones.
+// merges and four chains for long ones, and the vector merge's networks and
+// chains.
 //
 // A new placement's tests go in three places: here, a case with runs that
 // make the policy choose it, on both sides of the threshold that sends
@@ -11,6 +12,7 @@
 // placements called directly; and in fuzz/corpus/merge/, a seed whose runs
 // take it.
 #include <gtest/gtest.h>
+#include <tris/detail/merge_thresholds.h>
 #include <tris/tris.h>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "case_name.h"
@@ -60,6 +63,16 @@ class FusionFixture : public ::testing::Test {
     return table;
   }
 
+  // Values drawn from a few at and beside the int64 extremes.
+  Table nearExtremes(std::size_t count) {
+    Table table = values(
+        count, 0, static_cast<std::int64_t>(std::size(kNearInt64Extremes)) - 1);
+    for (std::int64_t& value : table) {
+      value = kNearInt64Extremes[static_cast<std::size_t>(value)];
+    }
+    return table;
+  }
+
   static constexpr std::int64_t kGuards[] = {-77, 78, -79};
   std::mt19937_64 random_{15};
 };
@@ -98,20 +111,33 @@ TEST_F(FusionFixture, ChainsPlaceRunsOfEveryPairOfLengths) {
 // every size of last block in either run, one run much longer than the
 // other, and values piled at the int64 extremes.
 TEST_F(FusionFixture, LongMixedMergesEndingInPartBlocks) {
-  const auto nearExtremes = [&](std::size_t count) {
-    Table table = values(
-        count, 0, static_cast<std::int64_t>(std::size(kNearInt64Extremes)) - 1);
-    for (std::int64_t& value : table) {
-      value = kNearInt64Extremes[static_cast<std::size_t>(value)];
-    }
-    return table;
-  };
   for (const std::size_t n1 : {1, 3, 64, 65, 79, 100, 143, 300}) {
     for (const std::size_t n2 : {64, 71, 80, 127, 129, 256, 1000}) {
       checkMerge(values(n1, kInt64Min, kInt64Max),
                  values(n2, kInt64Min, kInt64Max), "random");
       checkMerge(nearExtremes(n1), nearExtremes(n2), "extremes");
     }
+  }
+}
+
+// Where the policy sends a merge of values that mix into the vector merge,
+// into one network and into four chains: lengths on both sides of each of
+// those thresholds, with random values and values at the int64 extremes.
+TEST_F(FusionFixture, VectorPathsOnBothSidesOfTheirThresholds) {
+  constexpr std::size_t kHalf = kMinVectorMerge / 2;
+  constexpr std::size_t kRun = kMaxVectorNetworkRun;
+  constexpr std::size_t kFour = kMinFourVectorChains / 2;
+  const std::pair<std::size_t, std::size_t> lengths[] = {
+      {kHalf - 1, kHalf},  {kHalf, kHalf},     {kHalf, kHalf + 1},
+      {1, 2 * kHalf - 1},  {2 * kHalf - 1, 1}, {kRun - 1, kRun},
+      {kRun, kRun},        {kRun, kRun + 1},   {kRun + 1, kRun},
+      {1, kRun},           {kRun, 1},          {kFour - 1, kFour},
+      {kFour, kFour},      {kFour, kFour + 1}, {50, 2 * kFour - 50},
+      {2 * kFour - 50, 50}};
+  for (const auto& [n1, n2] : lengths) {
+    checkMerge(values(n1, kInt64Min, kInt64Max),
+               values(n2, kInt64Min, kInt64Max), "random");
+    checkMerge(nearExtremes(n1), nearExtremes(n2), "extremes");
   }
 }
 

@@ -13,23 +13,18 @@
 // NOLINTBEGIN(misc-definitions-in-headers)
 namespace {
 
-// The thresholds that choose how a key is placed, each with why it stands
-// where it does.
+// The thresholds that choose how a key is placed, each with its reason.
 
-// The keys of a table's first places are placed by the pass of selects
-// without first asking, key by key, whether they are in place: in random
-// order a key among the first few is out of place often enough that the
-// question's jump mispredicts more than the short pass costs.
+// The first keys take the pass of selects unasked: in random order, asking
+// each whether it is in place mispredicts more than the pass costs.
 constexpr std::size_t kAlwaysSelect = 8;
 
-// Keys this close to the start are placed by a pass of selects: in so short
-// a prefix, the scan's exit would be mispredicted about once a key, which
-// costs more than the pass.
+// Keys this close to the start go by a pass of selects: a scan's exit would
+// mispredict about once a key.
 constexpr std::size_t kSelectPrefix = 16;
 
-// How far the insertion sort looks for a key's place one element at a time
-// before it searches: in small or nearly sorted tables most keys land this
-// close, where a scan beats the search's set-up.
+// How far a place is scanned for before a search: most keys of small or
+// nearly sorted tables land this close.
 constexpr std::size_t kInsertionScan = 64;
 
 // The first of the `count` ascending elements from `first` that is greater

@@ -15,8 +15,20 @@ namespace {
 // merges by networks: most merges are there, and a network has no branch.
 constexpr std::size_t kMaxSmallRange = 16;
 
-// Vector merges from here on: below, a merge does not fill the blocks of 16.
-constexpr std::size_t kMinVectorMerge = 32;
+// Vector merges from here on: below, a network's padding costs more than
+// stepping through the keys.
+constexpr std::size_t kMinVectorMerge = 16;
+
+// Runs up to this long each go by one vector network: no search, no loop.
+constexpr std::size_t kMaxVectorNetworkRun = 32;
+
+// Four vector chains from here on: below, the searches for their splits
+// cost more than the latency they hide.
+constexpr std::size_t kMinFourVectorChains = 2048;
+
+// A small range's merges of this many keys and more go by a vector network
+// where the CPU has one: from here it beats the scalar network.
+constexpr std::size_t kMinVectorFixedMerge = 12;
 
 // Four chains from here on, without the vector merge: below, their search
 // and finishing steps cost more than they win.

@@ -3,7 +3,7 @@
 // with SIMDe's own loads and stores, under the names the kernel uses, so
 // that its body reads as the native build's. Each is defined only where
 // SIMDe has not defined it, so a newer SIMDe's own is taken instead.
-// Internal to the module: included by merge_vector.h alone, never
+// Internal to the module: included by merge_vector_networks.h alone, never
 // installed; never part of a build that is used.
 #ifndef TRIS_DETAIL_SIMDE_AVX512_SHIM_H
 #define TRIS_DETAIL_SIMDE_AVX512_SHIM_H
@@ -79,37 +79,9 @@ inline void emulatedMaskStoreEpi64(void* to, simde__mmask8 selected,
   emulatedMaskStoreEpi64(to, selected, keys)
 #endif
 
-#ifndef _mm512_shuffle_epi32
-// Within each 128-bit lane, 32-bit element k takes the element that bits
-// 2k and 2k + 1 of `order` name.
-inline simde__m512i emulatedShuffleEpi32(simde__m512i keys, int order) {
-  std::uint32_t from[16];
-  std::uint32_t to[16];
-  simde_mm512_storeu_si512(from, keys);
-  const auto bits = static_cast<unsigned>(order);
-  for (unsigned element = 0; element < 16; ++element) {
-    const unsigned within = (bits >> ((element % 4U) * 2U)) & 3U;
-    to[element] = from[(element & ~3U) | within];
-  }
-  return simde_mm512_loadu_si512(to);
-}
-#define _mm512_shuffle_epi32(keys, order) emulatedShuffleEpi32(keys, order)
-#endif
-
-#ifndef _mm512_maskz_shuffle_epi32
-#define _mm512_maskz_shuffle_epi32(selected, keys, order) \
-  simde_mm512_maskz_mov_epi32(selected, _mm512_shuffle_epi32(keys, order))
-#endif
-
 #ifndef _mm512_maskz_shuffle_i64x2
 #define _mm512_maskz_shuffle_i64x2(selected, a, b, order) \
   simde_mm512_maskz_shuffle_i64x2(selected, a, b, order)
-#endif
-
-// The shuffle orders by name, 2 bits an element from the lowest, A to D
-// for 0 to 3, named from the highest element: the one the kernel uses.
-#ifndef _MM_PERM_BADC
-#define _MM_PERM_BADC 0x4E
 #endif
 
 }  // namespace
