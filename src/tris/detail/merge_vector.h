@@ -25,12 +25,12 @@ namespace {
 // The longest run that one network merges: two blocks.
 constexpr std::size_t kMaxNetworkRun = 2 * kBlockKeys;
 
-// Writes the first `keys` keys of the blocks, in order, none past them.
-template <std::size_t kBlocks>
-TRIS_VECTOR_STEP inline void storeBlocks(std::int64_t* out, std::size_t keys,
-                                         const KeyBlock (&blocks)[kBlocks]) {
-  for (std::size_t b = 0; b < kBlocks && b * kBlockKeys < keys; ++b) {
-    storeBlock(out + b * kBlockKeys, keys - b * kBlockKeys, blocks[b]);
+// Writes what block b, of the blocks that hold an output's first `keys`
+// keys in order, holds of them.
+TRIS_VECTOR_STEP inline void storeBlockOf(std::int64_t* out, std::size_t keys,
+                                          std::size_t b, KeyBlock block) {
+  if (b * kBlockKeys < keys) {
+    storeBlock(out + b * kBlockKeys, keys - b * kBlockKeys, block);
   }
 }
 
@@ -44,7 +44,8 @@ TRIS_VECTOR_STEP inline void mergeOneBlockRuns(std::int64_t* out,
                                                std::size_t n2) {
   const BlockHalves merged =
       mergeBlocks<true>(loadBlock(ag, n1), reversed(loadBlock(ad, n2)));
-  storeBlocks(out, n1 + n2, {merged.smaller, merged.larger});
+  storeBlockOf(out, n1 + n2, 0, merged.smaller);
+  storeBlockOf(out, n1 + n2, 1, merged.larger);
 }
 
 // The same for runs of up to two blocks each: a network of 64 keys.
@@ -59,10 +60,10 @@ TRIS_VECTOR_STEP inline void mergeTwoBlockRuns(std::int64_t* out,
       halfClean(loadBlockAt(ag, n1, 16), reversed(loadBlockAt(ad, n2, 0)));
   const BlockHalves lower = halfClean(first.smaller, second.smaller);
   const BlockHalves upper = halfClean(first.larger, second.larger);
-  storeBlocks(
-      out, n1 + n2,
-      {sortBitonic16<true>(lower.smaller), sortBitonic16<true>(lower.larger),
-       sortBitonic16<true>(upper.smaller), sortBitonic16<true>(upper.larger)});
+  storeBlockOf(out, n1 + n2, 0, sortBitonic16<true>(lower.smaller));
+  storeBlockOf(out, n1 + n2, 1, sortBitonic16<true>(lower.larger));
+  storeBlockOf(out, n1 + n2, 2, sortBitonic16<true>(upper.smaller));
+  storeBlockOf(out, n1 + n2, 3, sortBitonic16<true>(upper.larger));
 }
 
 // Places the merge of ag[0, n1) and ad[0, n2), neither longer than
