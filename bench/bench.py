@@ -3,19 +3,24 @@
 HACKING.md's Performance section says what it measures and how.
 
 The runner (bench/runner.cpp) runs in several processes, the merge sort's
-trace to /dev/null and through a pipe that `cat` drains on another quiet
-CPU. --out PREFIX names the .json, .md and .png (docs/benchmarks,
-docs/benchmarks-clang for bench-clang, build/PRESET/benchmarks with
---quick); writing or redrawing the published files also rewrites the
-README's speed block. What a run needs: run_facts.missing.
+trace to /dev/null, through a pipe that `cat` drains on another quiet CPU,
+and, for random input, into a file on the build folder's disk, truncated
+for each process (where `program > trace.txt` writes). --out PREFIX names
+the .json, .md and .png (docs/benchmarks, docs/benchmarks-clang for
+bench-clang, build/PRESET/benchmarks with --quick); writing or redrawing
+the published files also rewrites the README's speed block. What a run
+needs: run_facts.missing.
 """
 import argparse
+import contextlib
 import datetime
 import json
 import os
 import pathlib
 import re
+import resource
 import shlex
+import shutil
 import statistics
 import subprocess
 import sys
@@ -27,8 +32,8 @@ import time
 sys.dont_write_bytecode = True
 import readme_speed  # noqa: E402
 import report  # noqa: E402
-from run_facts import (ROOT, cpu_times, machine, missing,  # noqa: E402
-                       system, tree_state)
+from run_facts import (ROOT, cpu_times, install_command,  # noqa: E402
+                       machine, missing, system, tree_state)
 
 RANDOM_LENGTHS = (16, 64, 256, 1024, 4096, 10000, 100000, 1000000)
 INSERTION_JOBS = ([f"insertion:random:{n}" for n in (8, 16, 64, 256, 10000)]
@@ -41,6 +46,7 @@ README = ROOT / "README.md"
 PADDING_STEP = 1237  # bytes of environment added per process
 QUIET = 0.05   # a CPU busier than this over a second is not quiet
 PATIENCE = 60  # seconds to wait for a quiet CPU before taking the quietest
+QUICK_PATIENCE = 10  # the same for --quick, a look
 
 
 def log(*words):
@@ -52,12 +58,13 @@ def run(command, **options):
                           stdout=subprocess.PIPE, **options).stdout
 
 
-def choose_cpus():
+def choose_cpus(patience):
     """The quietest two of the CPUs this process may run on (its affinity
     mask, not a count), busy measured over a second, for the runner and the
-    pipe's reader; waits up to a minute for one to be quiet."""
+    pipe's reader, and how busy the first was; waits up to `patience`
+    seconds for one to be quiet."""
     allowed = os.sched_getaffinity(0)
-    for _ in range(PATIENCE + 1):
+    for _ in range(patience + 1):
         before = cpu_times()
         time.sleep(1)
         after = cpu_times()
@@ -67,6 +74,43 @@ def choose_cpus():
         if busy[quiet[0]] <= QUIET:
             break
     return quiet[0], (quiet[1:] or quiet)[0], busy[quiet[0]]
+
+
+def children_seconds():
+    """The CPU time of the children reaped so far."""
+    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return usage.ru_utime + usage.ru_stime
+
+
+def busy_with_others(cpu, before, own_before):
+    """How busy `cpu` was since `before` (its cpu_times then) with other
+    work than that of the children reaped since `own_before`
+    (children_seconds then): the runner alone, pinned there."""
+    after = cpu_times()[cpu]
+    own = (children_seconds() - own_before) * os.sysconf("SC_CLK_TCK")
+    return max(0.0, after[0] - before[0] - own) / max(1, after[1] - before[1])
+
+
+@contextlib.contextmanager
+def trace_sink(sink, reader_cpu, folder):
+    """The runner's standard output for `sink`: /dev/null; a file in
+    `folder`, truncated for this process and removed after it; or a pipe
+    that `cat` drains on `reader_cpu`."""
+    if sink == "pipe":
+        with subprocess.Popen(["cat"], stdin=subprocess.PIPE,
+                              stdout=subprocess.DEVNULL,
+                              preexec_fn=lambda: os.sched_setaffinity(
+                                  0, {reader_cpu})) as reader:
+            yield reader.stdin
+    elif sink == "file":
+        path = folder / "trace-sink.txt"
+        try:
+            with path.open("wb") as file:
+                yield file
+        finally:
+            path.unlink(missing_ok=True)
+    else:
+        yield subprocess.DEVNULL
 
 
 def packaged_options():
@@ -120,74 +164,93 @@ def build_libraries(preset, against):
 
 
 def run_process(runner, jobs, sink, padding, args, libraries):
-    """One runner process; returns its CPU, its header and its reports."""
-    cpu, sink_cpu, busy = choose_cpus()
-    log(f"  trace to {sink}: CPU {cpu} ({100 * busy:.0f} % busy before), "
-        f"pipe read on {sink_cpu}; environment padded by {padding} bytes")
+    """One runner process; returns its header, its reports and its CPU's
+    facts: which, how busy before it started and how busy with other work
+    while it ran."""
+    cpu, reader_cpu, before = choose_cpus(args.patience)
+    log(f"  trace to {sink}: CPU {cpu} ({100 * before:.0f} % busy before), "
+        f"pipe read on {reader_cpu}; environment padded by {padding} bytes")
     command = [runner, f"--min-rounds={args.min_rounds}",
                f"--min-seconds={args.min_seconds}", *jobs,
                *(f"--library={n}={p}" for n, p in libraries.items())]
-    # For /dev/null the reader is `true`, which reads nothing.
-    with tempfile.NamedTemporaryFile("w+") as out, subprocess.Popen(
-            ["cat" if sink == "pipe" else "true"], stdin=subprocess.PIPE,
-            stdout=subprocess.DEVNULL,
-            preexec_fn=lambda: os.sched_setaffinity(0, {sink_cpu})) as reader:
+    with tempfile.NamedTemporaryFile("w+") as out, trace_sink(
+            sink, reader_cpu, pathlib.Path(runner).parent) as stdout:
+        start, own = cpu_times()[cpu], children_seconds()
         subprocess.run(command + [f"--report={out.name}"], check=True,
                        preexec_fn=lambda: os.sched_setaffinity(0, {cpu}),
-                       stdout=reader.stdin
-                       if sink == "pipe" else subprocess.DEVNULL,
+                       stdout=stdout,
                        env={"PATH": os.environ.get("PATH", "/usr/bin"),
                             "TRIS_PADDING": "x" * padding})
+        during = busy_with_others(cpu, start, own)
         header, *reports = (json.loads(line) for line in out)
-    return cpu, header, [dict(r, sink=sink, beside=bool(libraries))
-                         for r in reports]
+    facts = {"sink": sink, "builds": bool(libraries), "cpu": cpu,
+             "busy_before": round(before, 3), "busy_during": round(during, 3)}
+    if max(before, during) > QUIET:
+        log(f"  not quiet: CPU {cpu} was {100 * before:.0f} % busy before "
+            f"the runner and {100 * during:.0f} % busy with other work "
+            "while it ran")
+    return header, [dict(r, sink=sink, beside=bool(libraries))
+                    for r in reports], facts
 
 
 def summarise(reports):
-    """Per job and pair of sorts, the median of each process's median
-    over its rounds of their ratio."""
-    ratios = {}
+    """Per job and pair of sorts, the median over the processes of each
+    one's median over its rounds of their ratio; per job and sort, the
+    same of its time per element, in ns."""
+    ratios, times = {}, {}
     for rep in reports:
         ns = rep["ns"]
+        job = (rep["family"], rep["shape"], rep["n"], rep["sink"])
         # A run beside the libraries gives their figures alone; the
         # module's own come from the runs made for them.
         for contender in (c for c in ns if ("@" in c) == rep["beside"]):
+            times.setdefault(job + (contender,), []).append(
+                statistics.median(ns[contender]) / rep["n"])
             for reference in report.references(contender):
                 if reference in ns:
-                    key = (rep["family"], rep["shape"], rep["n"], rep["sink"],
-                           contender, reference)
-                    ratios.setdefault(key, []).append(statistics.median(
-                        a / b for a, b in zip(ns[contender], ns[reference])))
-    keys = ("family", "shape", "n", "sink", "contender", "reference")
-    return [dict(zip(keys, k), **report.spread(v))
-            for k, v in sorted(ratios.items())]
+                    ratios.setdefault(job + (contender, reference), []).append(
+                        statistics.median(a / b for a, b in zip(
+                            ns[contender], ns[reference])))
+    keys = ("family", "shape", "n", "sink")
+    return ([dict(zip(keys + ("contender", "reference"), k),
+                  **report.spread(v)) for k, v in sorted(ratios.items())],
+            [dict(zip(keys + ("sort",), k), **report.spread(v))
+             for k, v in sorted(times.items())])
 
 
 def measure(args, parts, runner, libraries):
-    """Every process's reports, the CPUs they ran on, a runner's header."""
+    """Every process's reports, the facts of each one's CPU, a runner's
+    header."""
     merge = ([f"merge:random:{n}" for n in RANDOM_LENGTHS]
              if "random" in parts else [])
-    merge += [f"merge:{s}:{n}" for s in report.SHAPES for n in
+    shapes = [f"merge:{s}:{n}" for s in report.SHAPES for n in
               ((100000,) if args.quick else (100000, 1000000))
               if "shapes" in parts]
     insertion = INSERTION_JOBS if "insertion" in parts else []
-    jobs = {"null": insertion + merge, "pipe": merge}
-    reports, cpus = [], set()
+    jobs = {"null": insertion + merge + shapes, "pipe": merge + shapes,
+            "file": merge}
+    reports, cpus = [], []
     for process in range(args.processes):
         padding = process * PADDING_STEP
         log(f"process {process + 1} of {args.processes}")
-        # Which sink goes first alternates, so that neither always meets
-        # the machine in the same phase.
-        sinks = ("null", "pipe") if process % 2 == 0 else ("pipe", "null")
+        # Which sink goes first turns from process to process, so that none
+        # always meets the machine in the same phase.
+        sinks = list(jobs)[process % 3:] + list(jobs)[:process % 3]
         runs = [(jobs[s], s, {}) for s in sinks if jobs[s]]
         if libraries:
             runs.append((BUILD_JOBS, "null", libraries))
         for job_list, sink, loaded in runs:
-            cpu, header, lines = run_process(runner, job_list, sink, padding,
-                                             args, loaded)
-            cpus.add(cpu)
+            header, lines, facts = run_process(runner, job_list, sink,
+                                               padding, args, loaded)
+            cpus.append(dict(facts, process=process + 1))
             reports += lines
-    return reports, sorted(cpus), header
+    return reports, cpus, header
+
+
+def not_quiet(cpus):
+    """The runner processes whose CPU was busier than QUIET, before they
+    started or with other work while they ran."""
+    return [c for c in cpus if max(c["busy_before"], c["busy_during"]) > QUIET]
 
 
 def is_published(prefix):
@@ -211,7 +274,12 @@ def redraw(path, out):
     if publishing and readme_speed.markers_missing(README):
         sys.exit(f"bench.py: {readme_speed.markers_missing(README)}\n"
                  "Nothing was written.")
-    log(f"written: {prefix}{report.write(report.load_run(path), prefix)}")
+    results = report.load_run(path)
+    if report.drawable(results) and shutil.which("gnuplot") is None:
+        sys.exit("bench.py: gnuplot draws the plot, and is not installed; "
+                 f"nothing was written. On Debian:\n  "
+                 f"{install_command(['gnuplot-nox'])}")
+    log(f"written: {prefix}{report.write(results, prefix)}")
     if publishing:
         log(readme_speed.rewrite(README, PUBLISHED.with_suffix(".json")))
 
@@ -223,12 +291,14 @@ def arguments():
     for name, default in (("--preset", "bench"), ("--processes", 5),
                           ("--parts", "random,shapes,insertion,builds"),
                           ("--against", None), ("--out", None),
-                          ("--min-rounds", 12), ("--min-seconds", 0.5)):
+                          ("--min-rounds", 12), ("--min-seconds", 0.5),
+                          ("--patience", PATIENCE)):
         parser.add_argument(name, default=default, type=type(default)
                             if default is not None else str)
     parser.add_argument("--quick", action="store_true", help="3 processes, "
-                        "one cycle of rounds, shapes at 10^5 only: a look, "
-                        "not figures to publish")
+                        "one cycle of rounds, shapes at 10^5 only, "
+                        f"--patience {QUICK_PATIENCE} at most: a look, not "
+                        "figures to publish")
     parser.add_argument("--redraw", metavar="JSON", help="the Markdown and "
                         "the plot of a saved run again (and for a published "
                         "run the README's speed block)")
@@ -244,6 +314,7 @@ def main():
                 if args.check_readme else redraw(args.redraw, args.out))
     if args.quick:
         args.processes, args.min_rounds, args.min_seconds = 3, 0, 0.05
+        args.patience = min(args.patience, QUICK_PATIENCE)
     suffix = "-clang" if args.preset == "bench-clang" else ""
     prefix = pathlib.Path(args.out or (
         ROOT / "build" / args.preset / "benchmarks" if args.quick
@@ -260,22 +331,28 @@ def main():
     reports, cpus, header = measure(
         args, parts, str(ROOT / "build" / args.preset / "bench" / "runner"),
         libraries)
+    ratios, times = summarise(reports)
     meta = {"command": shlex.join(["bench/bench.py", *sys.argv[1:]]),
             "machine": machine(), "system": system(),
             "compiler": header["compiler"].strip(),
             "merge_kernel": header["merge_kernel"], "preset": args.preset,
             "commit": state["commit"], "source_commit": state["source_commit"],
             "date": datetime.date.today().isoformat(),
-            "processes": args.processes, "cpus": cpus, "libraries": described,
+            "processes": args.processes,
+            "cpus": sorted({c["cpu"] for c in cpus}),
+            "runner_processes": len(cpus), "quiet": QUIET,
+            "not_quiet": not_quiet(cpus), "libraries": described,
             "seconds": round(time.monotonic() - started)}
     if publishing and tree_state() != state:
         prefix = ROOT / "build" / args.preset / "benchmarks-unpublished"
         publishing = False
         log("the measured code changed during the run: its figures go to "
             f"{prefix}.*, not to the published files")
-    written = report.write({"meta": meta, "ratios": summarise(reports)},
+    written = report.write({"meta": meta, "ratios": ratios, "times": times},
                            prefix)
     log(f"{meta['seconds']} s; written: {prefix}{written}")
+    if meta["not_quiet"]:
+        log(f"warning: {report.not_quiet_text(meta)}")
     if publishing:
         log(readme_speed.rewrite(README, PUBLISHED.with_suffix(".json")))
 

@@ -113,11 +113,19 @@ def missing(args, parts, publishing, state, readme):
     lacking += [(None, what) for found, what in refusals if found]
     if not lacking:
         return None
-    packages = sorted({package for package, _ in lacking if package})
+    packages = {package for package, _ in lacking if package}
     return ("bench.py: this run cannot start; nothing was built:\n" +
             "\n".join(f"  {what}" for _, what in lacking) +
-            (f"\nOn Debian: apt-get install {' '.join(packages)}"
+            (f"\nOn Debian:\n  {install_command(packages)}"
              if packages else ""))
+
+
+def install_command(packages):
+    """The command that installs `packages` on a bare Debian, as this user
+    pastes it: sudo unless root."""
+    sudo = "" if os.geteuid() == 0 else "sudo "
+    return (f"{sudo}apt-get update && {sudo}apt-get install -y "
+            f"--no-install-recommends {' '.join(sorted(packages))}")
 
 
 def machine():

@@ -189,11 +189,25 @@ endif()
 if(tris_missing_packages)
   list(REMOVE_DUPLICATES tris_missing_packages)
   list(JOIN tris_missing_packages " " tris_missing_packages)
+  # The command is pasted on a bare Debian, whose package lists may be
+  # empty, as whoever configures: root has no sudo there, anyone else needs
+  # it. Where id cannot say, sudo is the safer guess.
+  execute_process(
+    COMMAND id -u
+    OUTPUT_VARIABLE tris_user_id
+    OUTPUT_STRIP_TRAILING_WHITESPACE
+    RESULT_VARIABLE tris_id_status
+    ERROR_QUIET)
+  set(tris_sudo "sudo ")
+  if(tris_id_status EQUAL 0 AND tris_user_id STREQUAL "0")
+    set(tris_sudo "")
+  endif()
   # CMake wraps a message's lines at 77 columns unless they start with a
   # space: the install line stays whole, to be copied as it is.
   message(FATAL_ERROR
           "this build lacks:\n${tris_missing_reasons}"
-          "On Debian, as root:\n"
-          "  apt-get install ${tris_missing_packages}\n"
+          "On Debian:\n"
+          "  ${tris_sudo}apt-get update && ${tris_sudo}apt-get install -y "
+          "--no-install-recommends ${tris_missing_packages}\n"
           "then run the same command again.")
 endif()

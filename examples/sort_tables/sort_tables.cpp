@@ -1,25 +1,15 @@
-// Sorts two tables with the merge sort, the first with its trace on
-// standard output and the second without, then prints both.
-#include <tris/tris.h>
+#include <tris/tris.h>   // triInsertion, triFusion, triFusionFlux
+#include <tris/utils.h>  // affichertab
 
-#include <cstdint>
 #include <cstdio>
-#include <vector>
-
-namespace {
-void print(const std::vector<std::int64_t>& table) {
-  for (const std::int64_t value : table) {
-    std::printf("%lld ", static_cast<long long>(value));
-  }
-  std::printf("\n");
-}
-}  // namespace
 
 int main() {
-  std::vector<std::int64_t> traced = {3, 1, 2};
-  std::vector<std::int64_t> quiet = {42, -7, 19, 0, 3};
-  triFusion(traced.data(), traced.size());  // 4 * 3 - 2 lines of trace
-  triFusionFlux(quiet.data(), quiet.size(), nullptr);  // no trace
-  print(traced);
-  print(quiet);
+  int32_t small[] = {3, 1, 2};
+  int64_t wide[] = {3, 1, 2};
+  triInsertion(small, 3);
+  affichertab(small, 3);
+  triFusion(wide, 3);               // its trace on standard output
+  triFusionFlux(wide, 3, nullptr);  // the same sort, without a trace
+  for (const long long value : wide) std::printf("%lld ", value);
+  std::printf("\n");
 }

@@ -1,8 +1,11 @@
 # Configures the project with a build's options on a PATH that reaches
 # every program the test's own PATH does but the ones the tests run, and
 # checks that the configure stops before it sets up the compiler, its
-# apt-get line naming the package of each hidden program and nothing else:
-# installing what it names must be enough for the tests.
+# install command naming the package of each hidden program and nothing
+# else: installing what it names must be enough for the tests. The command
+# must work when pasted on a bare Debian: the package lists updated first,
+# no recommended packages, and sudo before each apt-get unless the
+# configure runs as root.
 # -D SOURCE_DIR=project -D WORK_DIR=scratch folder -D GENERATOR=...
 # -D CACHE=initial cache with the build's options
 # -D PROGRAMS=list of program=package
@@ -56,9 +59,19 @@ if(EXISTS ${build}/CMakeFiles/${CMAKE_VERSION}/CMakeCXXCompiler.cmake)
   message(FATAL_ERROR "the configure without ${hidden} set up the compiler "
                       "before it stopped:\n${output}")
 endif()
-if(NOT output MATCHES "\n *apt-get install ([^\n]*)\n")
-  message(FATAL_ERROR "the configure without ${hidden} names no package:\n"
-                      "${output}")
+execute_process(COMMAND id -u OUTPUT_VARIABLE user_id
+                OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+set(sudo "sudo ")
+if(user_id STREQUAL "0")
+  set(sudo "")
+endif()
+string(CONCAT command "\n *${sudo}apt-get update && ${sudo}apt-get install "
+              "-y --no-install-recommends ([^\n]*)\n")
+if(NOT output MATCHES "${command}")
+  message(FATAL_ERROR "the configure without ${hidden} gives no command "
+                      "that installs what it lacks as \"${sudo}apt-get "
+                      "update && ${sudo}apt-get install -y "
+                      "--no-install-recommends PACKAGE...\":\n${output}")
 endif()
 string(REPLACE " " ";" named "${CMAKE_MATCH_1}")
 list(SORT named)
