@@ -98,9 +98,15 @@ TEST(DisplayTest, WritesEveryLineOfATableOfMillionsOfValues) {
   const std::string out =
       captureStdout([&] { affichertab(table.data(), kLength); });
 
+  // Counted by memchr: a loop over the 36 MB of text, at the test code's
+  // -O0, was the slowest part of the test under qemu-user.
   std::size_t lines = 0;
-  for (const char c : out) {
-    lines += c == '\n' ? 1 : 0;
+  const char* next = out.data();
+  const char* const last = next + out.size();
+  while (const void* newline =
+             std::memchr(next, '\n', static_cast<std::size_t>(last - next))) {
+    ++lines;
+    next = static_cast<const char*>(newline) + 1;
   }
   EXPECT_EQ(lines, table.size());
   std::size_t at = 0;
