@@ -16,11 +16,14 @@ trap 'rm -rf "$scratch"' EXIT
 
 targets=(insertion_fuzz merge_fuzz)
 declare -A max_len=([insertion_fuzz]=16384 [merge_fuzz]=65536)
+# The longest input takes well under a second; one that takes a minute has
+# hung, and fails as such rather than after libFuzzer's twenty minutes.
+input_timeout=60
 pids=()
 for target in "${targets[@]}"; do
   mkdir -p "$scratch/$target"
   "$build/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 \
-    -max_len="${max_len[$target]}" \
+    -max_len="${max_len[$target]}" -timeout="$input_timeout" \
     -artifact_prefix="$scratch/$target-" \
     "$scratch/$target" "fuzz/corpus/${target%_fuzz}" \
     >"$scratch/$target.log" 2>&1 &
