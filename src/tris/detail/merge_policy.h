@@ -117,37 +117,6 @@ inline void placeMixedInVectors(std::int64_t* out, const std::int64_t* ag,
 }
 #endif
 
-// A merge of values that mix, by its length and by the kernel this CPU
-// takes, which is asked once.
-inline void placeMixedRuns(std::int64_t* out, const std::int64_t* ag,
-                           std::size_t n1, const std::int64_t* ad,
-                           std::size_t n2) {
-  const bool inVectors = vectorMergeRunsHere();
-  const std::size_t total = n1 + n2;
-  if (total < (inVectors ? kMinVectorMerge : kMinFourChainMerge)) {
-    if (n2 == n1 || n2 == n1 + 1) {
-      // Halves too short for a kernel: two chains from both ends still
-      // halve the dependency chain, with no bounds tests.
-      placeMergedFromBothEnds(out, ag, n1, ad, n2);
-    } else {
-      // Only fusion is given other short lengths, too rare to be worth a
-      // placement of their own.
-      placeMergedStepByStep(out, ag, n1, ad, n2);
-    }
-  } else if (total >= kMinSampledMerge &&
-             comesInLongStretches(ag, n1, ad, n2)) {
-    // A gallop moves each stretch of equal values as one block.
-    placeMergedByStretches<StretchSwitch>(out, ag, n1, ad, n2);
-#if TRIS_HAS_VECTOR_MERGE
-  } else if (inVectors) {
-    placeMixedInVectors(out, ag, n1, ad, n2);
-#endif
-  } else {
-    placeMergedInFourChains(out, ag, n1, ad, n2);
-    noteKernelTaken(kPortableKernelName);
-  }
-}
-
 // Places the merge of two non-empty runs from their blocks into `out`, the
 // place in the table that the blocks were just copied from, by the path the
 // table above gives.
@@ -165,7 +134,31 @@ void placeMergedRun(std::int64_t* out, const std::int64_t* ag, LeftLength n1,
     // than any merge's compares.
     std::copy(ag, ag + n1, std::copy(ad, ad + n2, out));
   } else {
-    placeMixedRuns(out, ag, n1, ad, n2);
+    // What is left mixes its values; the kernel is asked once.
+    const bool inVectors = vectorMergeRunsHere();
+    const std::size_t total = n1 + n2;
+    if (total < (inVectors ? kMinVectorMerge : kMinFourChainMerge)) {
+      if (n2 == n1 || n2 == n1 + 1) {
+        // Halves too short for a kernel: two chains from both ends still
+        // halve the dependency chain, with no bounds tests.
+        placeMergedFromBothEnds(out, ag, n1, ad, n2);
+      } else {
+        // Only fusion is given other short lengths, too rare to be worth a
+        // placement of their own.
+        placeMergedStepByStep(out, ag, n1, ad, n2);
+      }
+    } else if (total >= kMinSampledMerge &&
+               comesInLongStretches(ag, n1, ad, n2)) {
+      // A gallop moves each stretch of equal values as one block.
+      placeMergedByStretches<StretchSwitch>(out, ag, n1, ad, n2);
+#if TRIS_HAS_VECTOR_MERGE
+    } else if (inVectors) {
+      placeMixedInVectors(out, ag, n1, ad, n2);
+#endif
+    } else {
+      placeMergedInFourChains(out, ag, n1, ad, n2);
+      noteKernelTaken(kPortableKernelName);
+    }
   }
 }
 
