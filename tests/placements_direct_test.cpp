@@ -280,6 +280,45 @@ std::vector<PlacementCase> placementCases() {
 INSTANTIATE_TEST_SUITE_P(Placements, PlacementTest,
                          ::testing::ValuesIn(placementCases()), CaseName());
 
+#if TRIS_HAS_VECTOR_MERGE
+// fusion's runs must be ascending. Runs that are not still leave the vector
+// chains inside their blocks and their output: the searches that split the
+// merge among the chains are kept in order, so every key is placed once,
+// somewhere in the output, and nothing past it is written (ASan sees reads
+// past the blocks, which are exactly the runs' size).
+TEST(VectorChainsTest, RunsOutOfOrderStayInsideTheBlocksAndKeepEveryKey) {
+  if (vectorMergeMissing() != nullptr) {
+    GTEST_SKIP() << vectorMergeMissing();
+  }
+  constexpr std::int64_t kGuard = -4242;
+  std::mt19937_64 random(39);
+  const Place chains[] = {placeMergedInVectorChains<2>,
+                          placeMergedInVectorChains<4>};
+  for (const Place place : chains) {
+    for (const auto& [n1, n2] :
+         withLongOnes(everyPair({0, 1, 15, 16, 17, 33, 64, 100, 257}))) {
+      Table ag(n1);
+      Table ad(n2);
+      for (std::int64_t& value : ag) {
+        value = static_cast<std::int64_t>(random() % 1000);
+      }
+      for (std::int64_t& value : ad) {
+        value = static_cast<std::int64_t>(random() % 1000);
+      }
+      Table out(n1 + n2 + 2, kGuard);
+      place(out.data() + 1, ag.data(), n1, ad.data(), n2);
+      ASSERT_EQ(out.front(), kGuard) << n1 << " and " << n2;
+      ASSERT_EQ(out.back(), kGuard) << n1 << " and " << n2;
+      Table keys(ag);
+      keys.insert(keys.end(), ad.begin(), ad.end());
+      ASSERT_EQ(sortedCopy(Table(out.begin() + 1, out.end() - 1)),
+                sortedCopy(keys))
+          << n1 << " and " << n2;
+    }
+  }
+}
+#endif
+
 // leftShare says how many of the merged run's first `count` elements come
 // from the left run: what a plain merge by the rule takes for that many.
 TEST(LeftShareTest, CountsTheLeftElementsOfEveryPrefix) {

@@ -141,24 +141,48 @@ TRIS_VECTOR_STEP inline void finishAlone(VectorChain& chain) {
   }
 }
 
-// The chain that places the c-th of kChains equal shares of the merge of
-// ag[0, n1) and ad[0, n2), which starts where the merge's path crosses the
-// share's first output (leftShare).
+// Where kChains equal shares of the merge of ag[0, n1) and ad[0, n2) end:
+// share c places outputs [end[c], end[c + 1]), of them left keys
+// [leftEnd[c], leftEnd[c + 1]). Each split is where the merge's path
+// crosses the share's end (leftShare), kept between the split before it and
+// as far past it as the share holds, which ascending runs give by
+// themselves: so that runs out of order, against fusion's contract, still
+// share out every key once, and no chain reads or writes outside the blocks.
 template <std::size_t kChains>
-TRIS_VECTOR_STEP inline VectorChain startShare(std::int64_t* out,
-                                               const std::int64_t* ag,
-                                               std::size_t n1,
-                                               const std::int64_t* ad,
-                                               std::size_t n2, std::size_t c) {
+struct ChainShares {
+  std::size_t end[kChains + 1];
+  std::size_t leftEnd[kChains + 1];
+};
+
+template <std::size_t kChains>
+TRIS_VECTOR_STEP inline ChainShares<kChains> splitIntoShares(
+    const std::int64_t* ag, std::size_t n1, const std::int64_t* ad,
+    std::size_t n2) {
+  ChainShares<kChains> shares{};
   const std::size_t total = n1 + n2;
-  const std::size_t first = total * c / kChains;
-  const std::size_t end = total * (c + 1) / kChains;
-  const std::size_t leftFirst = c == 0 ? 0 : leftShare(ag, n1, ad, n2, first);
-  const std::size_t leftEnd =
-      c + 1 == kChains ? n1 : leftShare(ag, n1, ad, n2, end);
-  return startChain(out + first, ag + leftFirst, leftEnd - leftFirst,
-                    ad + (first - leftFirst),
-                    (end - leftEnd) - (first - leftFirst));
+  for (std::size_t c = 1; c < kChains; ++c) {
+    shares.end[c] = total * c / kChains;
+    const std::size_t before = shares.leftEnd[c - 1];
+    shares.leftEnd[c] =
+        std::clamp(leftShare(ag, n1, ad, n2, shares.end[c]), before,
+                   before + (shares.end[c] - shares.end[c - 1]));
+  }
+  shares.end[kChains] = total;
+  shares.leftEnd[kChains] = n1;
+  return shares;
+}
+
+// The chain that places share c.
+template <std::size_t kChains>
+TRIS_VECTOR_STEP inline VectorChain startShare(
+    std::int64_t* out, const std::int64_t* ag, const std::int64_t* ad,
+    const ChainShares<kChains>& shares, std::size_t c) {
+  const std::size_t first = shares.end[c];
+  const std::size_t leftFirst = shares.leftEnd[c];
+  const std::size_t rightFirst = first - leftFirst;
+  const std::size_t left = shares.leftEnd[c + 1] - leftFirst;
+  return startChain(out + first, ag + leftFirst, left, ad + rightFirst,
+                    shares.end[c + 1] - first - left);
 }
 
 // Places the merge of ag[0, n1) and ad[0, n2) as kChains chains, one a
@@ -170,8 +194,8 @@ TRIS_VECTOR_STEP inline void placeByChainsOf(
     std::int64_t* out, const std::int64_t* ag, std::size_t n1,
     const std::int64_t* ad, std::size_t n2, std::index_sequence<C...> /*c*/) {
   constexpr std::size_t kChains = sizeof...(C);
-  VectorChain chains[kChains] = {
-      startShare<kChains>(out, ag, n1, ad, n2, C)...};
+  const ChainShares<kChains> shares = splitIntoShares<kChains>(ag, n1, ad, n2);
+  VectorChain chains[kChains] = {startShare(out, ag, ad, shares, C)...};
   while ((chains[C].readsMore() && ...)) {
     (mergeNextBlock(chains[C]), ...);
   }
