@@ -27,12 +27,18 @@ namespace {
 #if TRIS_HAS_VECTOR_MERGE
 
 // The vector functions are compiled for AVX-512F whatever the build's
-// target; the steps are always inlined, so that a merge's keys stay in
-// registers from load to store.
+// target; optimised, the steps are always inlined, so that a merge's keys
+// stay in registers from load to store. Unoptimised, each step is a call
+// of its own: inlined with nothing to share stack slots, the chains took a
+// frame of 111 KiB, past the stack that tris(3) asks a sorting thread for.
 #ifdef TRIS_NATIVE_VECTOR_MERGE
 #define TRIS_VECTOR_TARGET __attribute__((target(TRIS_VECTOR_FEATURE)))
+#ifdef __OPTIMIZE__
 #define TRIS_VECTOR_STEP \
   __attribute__((target(TRIS_VECTOR_FEATURE), always_inline))
+#else
+#define TRIS_VECTOR_STEP __attribute__((target(TRIS_VECTOR_FEATURE)))
+#endif
 #else
 // Emulated, each step is a call of its own: inlined, the SIMDe temporaries
 // of a whole chain loop take one frame of some 200 KiB, past the stack that
