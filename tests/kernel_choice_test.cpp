@@ -22,6 +22,7 @@
 #include "expected_kernel.h"
 #include "oracle.h"
 #include "run_values.h"
+#include "table_shapes.h"
 
 namespace {
 
@@ -152,16 +153,14 @@ INSTANTIATE_TEST_SUITE_P(
 // kMinVectorFixedMerge keys on they go by the vector network where the
 // kernel is the vector one, and by the scalar networks, which no kernel
 // notes, elsewhere.
-static_assert(kMinVectorFixedMerge > kMaxSmallRange / 2,
+static_assert(kMinVectorFixedMerge > kMaxSmallRange - kMaxSmallRange / 2,
               "of a small range's merges only the last is that long");
 
 TEST(MergeKernelChoice, SmallRangesTakeTheVectorNetworkFromItsLength) {
   for (const std::size_t length :
        {kMinVectorFixedMerge - 1, kMinVectorFixedMerge, kMaxSmallRange}) {
     std::mt19937_64 random(length);
-    Table table(length);
-    std::generate(table.begin(), table.end(),
-                  [&] { return static_cast<std::int64_t>(random()); });
+    Table table = makeTable(Shape::kRandom, length, random);
     const Table expected = sortedCopy(table);
     const KernelCounts taken = kernelsTakenBy(
         [&] { sousTriFusionFlux(table.data(), 0, length, nullptr); });

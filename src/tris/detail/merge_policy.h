@@ -56,7 +56,7 @@ static_assert(kMinVectorMerge == 16 && kMaxVectorNetworkRun == 32 &&
               "the table at the head of this file names these lengths");
 #if TRIS_HAS_VECTOR_MERGE
 static_assert(kMaxVectorNetworkRun <= kMaxNetworkRun &&
-                  kMaxSmallRange / 2 <= kBlockKeys,
+                  kMaxSmallRange - kMaxSmallRange / 2 <= kBlockKeys,
               "the vector networks must hold the runs sent to them");
 #endif
 

@@ -15,6 +15,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <utility>  // std::make_index_sequence
 #endif
 
 // NOLINTBEGIN(misc-definitions-in-headers)
@@ -99,7 +100,7 @@ TRIS_VECTOR_TARGET void placeMergedInVectorChains(std::int64_t* out,
                                                   std::size_t n1,
                                                   const std::int64_t* ad,
                                                   std::size_t n2) {
-  placeByVectorChains<kChains>(out, ag, n1, ad, n2);
+  placeByVectorChains(out, ag, n1, ad, n2, std::make_index_sequence<kChains>());
 }
 
 #endif

@@ -185,12 +185,12 @@ TRIS_VECTOR_STEP inline VectorChain startShare(
                     shares.end[c + 1] - first - left);
 }
 
-// Places the merge of ag[0, n1) and ad[0, n2) as kChains chains, one a
-// share: they step in turn while each has keys to read, then each
-// finishes alone. Each chain is a variable of its own, so that its state
-// stays in registers.
+// Places the merge of ag[0, n1) and ad[0, n2) as one chain for each index
+// in C, one a share: they step in turn while each has keys to read, then
+// each finishes alone. Each chain is named by a constant index, never by a
+// loop's, so that its state stays in registers.
 template <std::size_t... C>
-TRIS_VECTOR_STEP inline void placeByChainsOf(
+TRIS_VECTOR_STEP inline void placeByVectorChains(
     std::int64_t* out, const std::int64_t* ag, std::size_t n1,
     const std::int64_t* ad, std::size_t n2, std::index_sequence<C...> /*c*/) {
   constexpr std::size_t kChains = sizeof...(C);
@@ -200,15 +200,6 @@ TRIS_VECTOR_STEP inline void placeByChainsOf(
     (mergeNextBlock(chains[C]), ...);
   }
   (finishAlone(chains[C]), ...);
-}
-
-template <std::size_t kChains>
-TRIS_VECTOR_STEP inline void placeByVectorChains(std::int64_t* out,
-                                                 const std::int64_t* ag,
-                                                 std::size_t n1,
-                                                 const std::int64_t* ad,
-                                                 std::size_t n2) {
-  placeByChainsOf(out, ag, n1, ad, n2, std::make_index_sequence<kChains>());
 }
 
 #endif
