@@ -2,6 +2,7 @@
 
 #include <tris/detail/merge_thresholds.h>
 #include <tris/detail/range_split.h>
+#include <tris/detail/range_walk.h>
 #include <tris/detail/trace.h>
 
 #include <algorithm>
@@ -14,8 +15,9 @@
 // kMaxSmallRange elements, most of a large sort's merges, go by code made
 // for their length, whose copies the compiler lays out flat, and add their
 // trace, which depends on the length alone, in one piece. The trace's lines
-// and its buffer, the split and that length are the module's own: the floor
-// hands the stream the same bytes in the same blocks, at the same cost.
+// and its buffer, the split, that length and the small ranges' traces are
+// the module's own: the floor hands the stream the same bytes in the same
+// blocks, at the same cost.
 
 namespace {
 
@@ -62,66 +64,22 @@ template <bool kCopyBack>
 constexpr auto kSmallWork =
     makeSmallWork<kCopyBack>(std::make_index_sequence<kMaxSmallRange + 1>());
 
-// The bytes of a range's trace, by the module's lines and split.
-constexpr std::size_t rangeTraceBytes(std::size_t length) {
-  std::size_t bytes = lineLength(kSousTriFusionLine);
-  if (length >= 2) {
-    const std::size_t middle = rangeMiddle(0, length);
-    bytes += rangeTraceBytes(middle) + rangeTraceBytes(length - middle) +
-             lineLength(kMallocLine) + lineLength(kCopySousTableLine);
-  }
-  return bytes;
-}
-
-constexpr std::size_t smallRangeTracesBytes() {
-  std::size_t bytes = 0;
-  for (std::size_t l = 0; l <= kMaxSmallRange; ++l) {
-    bytes += rangeTraceBytes(l);
-  }
-  return bytes;
-}
-
-// The traces of the small ranges, by length, one after the other, made when
-// compiling, so that the heap sees only the rules' calls and a text that
-// outgrew its room would not compile.
-struct SmallRangeTraces {
-  char text[smallRangeTracesBytes()];
-  std::size_t start[kMaxSmallRange + 2];
+// The small ranges' traces by length, as the module writes them when
+// compiling: the heap sees only the rules' calls.
+struct SmallRangeText {
+  const char* text;
+  std::size_t size;
 };
 
-template <std::size_t N>
-constexpr std::size_t appendText(SmallRangeTraces& traces, std::size_t at,
-                                 const char (&line)[N]) {
-  for (std::size_t k = 0; k < lineLength(line); ++k) {
-    traces.text[at + k] = line[k];
-  }
-  return at + lineLength(line);
+template <std::size_t... L>
+constexpr std::array<SmallRangeText, sizeof...(L)> makeSmallRangeTexts(
+    std::index_sequence<L...> /*lengths*/) {
+  return {{{SmallRangeTrace<L>::kText.data(),
+            SmallRangeTrace<L>::kText.size()}...}};
 }
 
-constexpr std::size_t appendRangeTrace(SmallRangeTraces& traces, std::size_t at,
-                                       std::size_t length) {
-  if (length >= 2) {
-    const std::size_t middle = rangeMiddle(0, length);
-    at = appendRangeTrace(traces, at, middle);
-    at = appendRangeTrace(traces, at, length - middle);
-    at = appendText(traces, at, kMallocLine);
-    at = appendText(traces, at, kCopySousTableLine);
-  }
-  return appendText(traces, at, kSousTriFusionLine);
-}
-
-constexpr SmallRangeTraces makeSmallRangeTraces() {
-  SmallRangeTraces traces{};
-  std::size_t at = 0;
-  for (std::size_t l = 0; l <= kMaxSmallRange; ++l) {
-    traces.start[l] = at;
-    at = appendRangeTrace(traces, at, l);
-  }
-  traces.start[kMaxSmallRange + 1] = at;
-  return traces;
-}
-
-constexpr SmallRangeTraces kSmallRangeTraces = makeSmallRangeTraces();
+constexpr std::array<SmallRangeText, kMaxSmallRange + 1> kSmallRangeTexts =
+    makeSmallRangeTexts(std::make_index_sequence<kMaxSmallRange + 1>());
 
 template <bool kCopyBack>
 void floorRange(std::int64_t* A, std::size_t first, std::size_t size,
@@ -129,17 +87,14 @@ void floorRange(std::int64_t* A, std::size_t first, std::size_t size,
   const std::size_t length = first < size ? size - first : 0;
   if (length <= kMaxSmallRange) {
     kSmallWork<kCopyBack>[length](A + first);
-    const SmallRangeTraces& traces = kSmallRangeTraces;
-    trace.add(traces.text + traces.start[length],
-              traces.start[length + 1] - traces.start[length]);
+    trace.add(kSmallRangeTexts[length].text, kSmallRangeTexts[length].size);
     return;
   }
   const std::size_t middle = rangeMiddle(first, size);
   floorRange<kCopyBack>(A, first, middle, trace);
   floorRange<kCopyBack>(A, middle, size, trace);
   mergeWork<kCopyBack>(A + first, middle - first, size - middle);
-  trace.add(kMallocLine);
-  trace.add(kCopySousTableLine);
+  addMergeLines(trace);
   trace.add(kSousTriFusionLine);
 }
 

@@ -29,16 +29,6 @@ inline void copyRun(const std::int64_t* mainT, std::int64_t* underT,
   }
 }
 
-// A merge's two trace lines, in their order: its blocks taken, then its
-// runs copied. A merge adds both once it has done both; the trace reaches
-// the stream only when the buffer hands it over, so the lines stand where
-// they would have stood had each been written as it happened.
-template <class Trace>
-constexpr void addMergeLines(Trace& trace) {
-  trace.add(kMallocLine);
-  trace.add(kCopySousTableLine);
-}
-
 // Merges the runs of n1 and n2 elements that start at A[first] through a
 // heap copy of each, its lines going to `trace`. It serves in two regimes:
 // traced, for fusion and the merges of ranges too long for the small-range

@@ -1,7 +1,5 @@
-// The merge sort of a range, and the order of its trace, written once
-// (walkRangeSort): the same walk counts the bytes of a small range's trace
-// and writes its text when compiling, and sorts the table and gathers the
-// trace at run time. Small ranges are sorted whole from a table of code and
+// The merge sort of a range, by the order of range_walk.h: the table and
+// its trace at run time, small ranges sorted whole from a table of code and
 // trace made for each length. Internal to the module: included by tris.cpp
 // alone; never installed.
 #ifndef TRIS_DETAIL_RANGE_SORT_H
@@ -11,6 +9,7 @@
 #include <tris/detail/merge_runs.h>
 #include <tris/detail/merge_thresholds.h>
 #include <tris/detail/range_split.h>
+#include <tris/detail/range_walk.h>
 #include <tris/detail/trace.h>
 
 #include <array>
@@ -42,75 +41,6 @@ void sortSmallRange(std::int64_t* A) {
               noTrace);
   }
 }
-
-// The order of sorting [first, size), with its trace: a range of two or
-// more elements is split, its left half sorted before its right half
-// (`steps.sortRange`), and the halves merged; every range, split or not, is
-// finished by its own line. Two kinds of steps follow it: when compiling,
-// TraceText counts the trace's bytes or writes its text, walking the halves
-// by this same order; at run time, RangeSort sorts the table and gathers the
-// trace, taking small ranges whole.
-template <class Steps>
-constexpr void walkRangeSort(Steps& steps, std::size_t first,
-                             std::size_t size) {
-  if (first + 1 < size) {
-    const std::size_t middle = rangeMiddle(first, size);
-    steps.sortRange(first, middle);
-    steps.sortRange(middle, size);
-    steps.merge(first, middle, size);
-  }
-  steps.rangeSorted();
-}
-
-// The trace's text when compiling: its bytes counted, and written into
-// `out` when that is not null.
-class TraceText {
- public:
-  constexpr explicit TraceText(char* out) : out_(out) {}
-
-  constexpr void sortRange(std::size_t first, std::size_t size) {
-    walkRangeSort(*this, first, size);
-  }
-  constexpr void merge(std::size_t /*first*/, std::size_t /*middle*/,
-                       std::size_t /*size*/) {
-    addMergeLines(*this);
-  }
-  constexpr void rangeSorted() { add(kSousTriFusionLine); }
-
-  constexpr std::size_t length() const { return length_; }
-
-  constexpr void add(const char* line) {
-    for (; *line != '\0'; ++line) {
-      if (out_ != nullptr) {
-        out_[length_] = *line;
-      }
-      ++length_;
-    }
-  }
-
- private:
-  char* out_;
-  std::size_t length_ = 0;
-};
-
-constexpr std::size_t rangeTraceLength(std::size_t length) {
-  TraceText count(nullptr);
-  walkRangeSort(count, 0, length);
-  return count.length();
-}
-
-template <std::size_t L>
-struct SmallRangeTrace {
-  static constexpr std::array<char, rangeTraceLength(L)> make() {
-    std::array<char, rangeTraceLength(L)> text{};
-    TraceText write(text.data());
-    walkRangeSort(write, 0, L);
-    return text;
-  }
-  static constexpr std::array<char, rangeTraceLength(L)> kText = make();
-  static_assert(kText.size() <= TraceBuffer::kCapacity,
-                "a small range's trace must fit the trace buffer");
-};
 
 struct SmallRangeSort {
   void (*sort)(std::int64_t* A);

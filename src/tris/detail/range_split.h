@@ -1,6 +1,7 @@
-// Where the range sort splits a range. Included by range_sort.h and by the
-// merge floor of the tests and the benchmark (tests/support/merge_floor.cpp),
-// which does the same work; never installed.
+// Where the range sort splits a range. Included by range_walk.h and
+// range_sort.h, and by the merge floor of the tests and the benchmark
+// (tests/support/merge_floor.cpp), which does the same work; never
+// installed.
 #ifndef TRIS_DETAIL_RANGE_SPLIT_H
 #define TRIS_DETAIL_RANGE_SPLIT_H
 

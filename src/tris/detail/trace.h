@@ -1,6 +1,6 @@
 // The merge trace's lines and the buffer that gathers them. Internal to the
-// module: included by merge_runs.h, range_sort.h and tris.cpp, and by the
-// merge floor of the tests and the benchmark
+// module: included by merge_runs.h, range_walk.h, range_sort.h and tris.cpp,
+// and by the merge floor of the tests and the benchmark
 // (tests/support/merge_floor.cpp), which hands the stream the same blocks;
 // never installed.
 #ifndef TRIS_DETAIL_TRACE_H
@@ -19,6 +19,16 @@ constexpr char kMallocLine[] = "Malloc\n";
 constexpr char kCopySousTableLine[] = "CopySousTable\n";
 constexpr char kSousTriFusionLine[] = "Sous Tri fusion\n";
 constexpr char kTriFusionLine[] = "Tri fusion\n";
+
+// A merge's two trace lines, in their order: its blocks taken, then its
+// runs copied. A merge adds both once it has done both; the trace reaches
+// the stream only when the buffer hands it over, so the lines stand where
+// they would have stood had each been written as it happened.
+template <class Trace>
+constexpr void addMergeLines(Trace& trace) {
+  trace.add(kMallocLine);
+  trace.add(kCopySousTableLine);
+}
 
 template <std::size_t N>
 constexpr std::size_t lineLength(const char (&/*line*/)[N]) {
